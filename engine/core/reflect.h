@@ -1,0 +1,245 @@
+#pragma once
+// Reflection: each component, data asset and record type declares its fields
+// and callable methods once, in a static describe(Describe<T>&) function.
+// That one declaration serves the file loader, template copies, scene
+// bindings, delayed calls by name and the automation protocol.
+//
+//   static void describe(engine::Describe<Splash>& d) {
+//     d.field("animationTime", &Splash::animationTime);
+//     d.method("Load", &Splash::Load);
+//   }
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/codec.h"
+
+namespace engine {
+
+class Component;
+class Asset;
+
+struct FieldInfo {
+  std::string name;
+  std::function<void(void* self, const Json&, ReadContext&)> read;
+  std::function<Json(const void* self)> write;
+  std::function<void(const void* from, void* to)> copy;
+  std::function<void(void* self, const RefMap&)> remap;
+};
+
+struct MethodInfo {
+  std::string name;
+  bool takesArgument = false;
+  std::string argumentType;  // "bool", "int", "float", "string", "object", ... for messages
+  // `self` may be null for static methods.
+  std::function<void(void* self, const Json& arg, ReadContext* ctx)> call;
+  bool isStatic = false;
+};
+
+struct TypeInfo {
+  enum class Kind { Component, Asset, Record };
+  std::string name;
+  Kind kind = Kind::Record;
+  std::type_index cppType = typeid(void);
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  std::function<std::shared_ptr<Component>()> makeComponent;
+  std::function<std::shared_ptr<Asset>()> makeAsset;
+  // From the base pointer to the address the field accessors expect.
+  std::function<void*(Component*)> fromComponent;
+  std::function<void*(Asset*)> fromAsset;
+
+  const FieldInfo* field(std::string_view n) const;
+  const MethodInfo* method(std::string_view n) const;
+  void* self(Component& c) const { return fromComponent(&c); }
+};
+
+template <class T>
+class Describe {
+ public:
+  explicit Describe(TypeInfo& info) : info_(info) {}
+
+  template <class F, class C>
+  Describe& field(std::string name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
+    F T::*m = member;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.read = [m](void* self, const Json& j, ReadContext& ctx) { Codec<F>::read(j, static_cast<T*>(self)->*m, ctx); };
+    f.write = [m](const void* self) { return Codec<F>::write(static_cast<const T*>(self)->*m); };
+    f.copy = [m](const void* from, void* to) { static_cast<T*>(to)->*m = static_cast<const T*>(from)->*m; };
+    f.remap = [m](void* self, const RefMap& map) {
+      if constexpr (HasRemap<F>) Codec<F>::remap(static_cast<T*>(self)->*m, map);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A callable method: no argument, or one argument of a type a file can give.
+  template <class C, class R, class... A>
+  Describe& method(std::string name, R (C::*fn)(A...)) {
+    static_assert(sizeof...(A) <= 1, "bindable methods take at most one argument");
+    MethodInfo mi;
+    mi.name = std::move(name);
+    mi.takesArgument = sizeof...(A) == 1;
+    if constexpr (sizeof...(A) == 1) mi.argumentType = Codec<std::decay_t<A>...>::typeName();
+    mi.call = [fn](void* self, const Json& arg, ReadContext* ctx) {
+      T* t = static_cast<T*>(self);
+      if constexpr (sizeof...(A) == 0) {
+        (void)arg;
+        (void)ctx;
+        (t->*fn)();
+      } else {
+        callWithArg<A...>(t, fn, arg, ctx);
+      }
+    };
+    info_.methods.push_back(std::move(mi));
+    return *this;
+  }
+
+  template <class R, class... A>
+  Describe& staticMethod(std::string name, R (*fn)(A...)) {
+    static_assert(sizeof...(A) <= 1, "bindable methods take at most one argument");
+    MethodInfo mi;
+    mi.name = std::move(name);
+    mi.isStatic = true;
+    mi.takesArgument = sizeof...(A) == 1;
+    if constexpr (sizeof...(A) == 1) mi.argumentType = Codec<std::decay_t<A>...>::typeName();
+    mi.call = [fn](void*, const Json& arg, ReadContext* ctx) {
+      if constexpr (sizeof...(A) == 0) {
+        (void)arg;
+        (void)ctx;
+        fn();
+      } else {
+        callStaticWithArg<A...>(fn, arg, ctx);
+      }
+    };
+    info_.methods.push_back(std::move(mi));
+    return *this;
+  }
+
+  TypeInfo& info() { return info_; }
+
+ private:
+  template <class A, class C, class R>
+  static void callWithArg(T* t, R (C::*fn)(A), const Json& arg, ReadContext* ctx) {
+    std::decay_t<A> value{};
+    decodeArgument(arg, value, ctx);
+    (t->*fn)(value);
+  }
+  template <class A, class R>
+  static void callStaticWithArg(R (*fn)(A), const Json& arg, ReadContext* ctx) {
+    std::decay_t<A> value{};
+    decodeArgument(arg, value, ctx);
+    fn(value);
+  }
+  template <class V>
+  static void decodeArgument(const Json& arg, V& value, ReadContext* ctx) {
+    if (ctx) {
+      Codec<V>::read(arg, value, *ctx);
+    } else {
+      NoReferences none;
+      Codec<V>::read(arg, value, none);
+    }
+  }
+
+  TypeInfo& info_;
+};
+
+// Every reflected type by name and by C++ type.
+class TypeRegistry {
+ public:
+  static TypeRegistry& global();
+
+  template <class T>
+  TypeInfo& addComponent(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    TypeInfo& info = add<T>(std::move(name), TypeInfo::Kind::Component);
+    info.makeComponent = [] { return std::make_shared<T>(); };
+    info.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
+    return info;
+  }
+  template <class T>
+  TypeInfo& addAsset(std::string name) {
+    TypeInfo& info = add<T>(std::move(name), TypeInfo::Kind::Asset);
+    info.makeAsset = [] { return std::make_shared<T>(); };
+    info.fromAsset = [](Asset* a) -> void* { return static_cast<T*>(a); };
+    return info;
+  }
+  // Plain records read inline (struct fields of components and assets).
+  template <class T>
+  TypeInfo& addRecord(std::string name) {
+    return add<T>(std::move(name), TypeInfo::Kind::Record);
+  }
+
+  const TypeInfo* find(std::string_view name) const;
+  const TypeInfo* find(const std::type_info& type) const;
+  template <class T>
+  const TypeInfo* find() const { return find(typeid(T)); }
+  std::vector<std::string> componentNames() const;
+
+ private:
+  template <class T>
+  TypeInfo& add(std::string name, TypeInfo::Kind kind) {
+    if (auto it = byCpp_.find(typeid(T)); it != byCpp_.end()) return *it->second;
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->kind = kind;
+    info->cppType = typeid(T);
+    Describe<T> d(*info);
+    if constexpr (requires { T::describe(d); }) T::describe(d);
+    TypeInfo& ref = *info;
+    byName_[name] = &ref;
+    byCpp_[typeid(T)] = &ref;
+    all_.push_back(std::move(info));
+    return ref;
+  }
+
+  std::vector<std::unique_ptr<TypeInfo>> all_;
+  std::unordered_map<std::string, TypeInfo*> byName_;
+  std::unordered_map<std::type_index, TypeInfo*> byCpp_;
+};
+
+// Reads every field present in `fields` into `self` (a T* of `type`).
+// Unknown fields are refused. Throws FieldError naming the field.
+void readFields(const TypeInfo& type, void* self, const Json& fields, ReadContext& ctx,
+                const std::vector<std::string>& reservedKeys = {});
+Json writeFields(const TypeInfo& type, const void* self);
+
+// Calls a method by name as a scene binding would; throws FieldError when the
+// method does not exist or the argument does not fit.
+void callMethod(Component& target, std::string_view method, const Json& arg = nullptr, ReadContext* ctx = nullptr);
+
+// Records: any struct with a describe function reads inline as a JSON object.
+template <class T>
+struct IsRecord
+    : std::bool_constant<requires(Describe<T>& d) { T::describe(d); } && !std::is_base_of_v<Component, T> &&
+                         !std::is_base_of_v<Asset, T>> {};
+
+template <class T>
+struct Codec<T, std::enable_if_t<IsRecord<T>::value>> {
+  static const TypeInfo& info() {
+    static TypeInfo& i = TypeRegistry::global().addRecord<T>(typeid(T).name());
+    return i;
+  }
+  static std::string typeName() { return "object"; }
+  static void read(const Json& j, T& v, ReadContext& ctx) {
+    if (!j.is_object()) throw FieldError("expected an object with the fields of a record");
+    readFields(info(), &v, j, ctx);
+  }
+  static Json write(const T& v) { return writeFields(info(), &v); }
+  static void remap(T& v, const RefMap& map) {
+    for (auto& f : info().fields) f.remap(&v, map);
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,742 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/base/log.h"
+#include "engine/core/reflect.h"
+
+namespace engine {
+
+World* World::current_ = nullptr;
+
+struct World::RoutineRecord {
+  std::uint64_t id = 0;
+  Component* owner = nullptr;
+  Routine::Handle handle;
+  bool running = false;
+  bool stopped = false;
+};
+
+struct World::Invocation {
+  Component* owner = nullptr;
+  std::string method;
+  double at = 0;
+  double repeat = -1;
+  bool cancelled = false;
+};
+
+namespace {
+
+// Runs one step of a component, so a fault ends that step only.
+template <class F>
+void guarded(Component& c, const char* step, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    logError("{} of {} failed: {}", step, c.describe(), e.what());
+  }
+}
+
+void logRoutineError(Component& owner, const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    logError("routine of {} ended by an error: {}", owner.describe(), e.what());
+  } catch (...) {
+    logError("routine of {} ended by an unknown error", owner.describe());
+  }
+}
+
+}  // namespace
+
+World::World() : active_(std::make_unique<Scene>("", -1)), survivors_(std::make_unique<Scene>("(kept across scenes)", -1)) {
+  previous_ = current_;
+  current_ = this;
+}
+
+World::~World() {
+  // Tear everything down with this world current, so destruction steps can
+  // still reach it, then hand the role back.
+  World* saved = current_;
+  current_ = this;
+  clearScene(*active_);
+  clearScene(*survivors_);
+  for (auto& r : routines_)
+    if (r->handle) r->handle.destroy();
+  routines_.clear();
+  for (auto& t : tasks_) t.handle.destroy();
+  tasks_.clear();
+  graveyard_.clear();
+  current_ = saved == this ? previous_ : saved;
+}
+
+World& World::current() {
+  if (!current_) throw std::logic_error("no world exists: create an engine::World first");
+  return *current_;
+}
+
+World* World::currentOrNull() { return current_; }
+
+void World::addHook(Phase phase, std::function<void()> hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
+
+// ------------------------------------------------------------------ frame
+
+void World::frame(double unscaledDelta) {
+  World* saved = current_;
+  current_ = this;
+  if (unscaledDelta < 0) unscaledDelta = 0;
+  if (unscaledDelta > maxDelta_) unscaledDelta = maxDelta_;
+  ++frame_;
+  unscaledDelta_ = unscaledDelta;
+  unscaledTime_ += unscaledDelta;
+  deltaTime_ = unscaledDelta * timeScale_;
+  time_ += deltaTime_;
+
+  applyPendingLoad();                                     // 1
+  runStarts();                                            // 2
+  runPhysics();                                           // 3
+  for (auto& h : hooks_[static_cast<int>(Phase::Input)]) h();
+  input_.sample();                                        // 4
+  forEachLive([](Component& c) { guarded(c, "frame step", [&] { c.onFrame(); }); });
+  runRoutines(ResumePhase::Routines);                     // 5
+  runInvocations();
+  runTasks();
+  for (auto& h : hooks_[static_cast<int>(Phase::Animate)]) h();  // 6
+  forEachLive([](Component& c) { guarded(c, "late frame step", [&] { c.onLateFrame(); }); });  // 7
+  for (auto& h : hooks_[static_cast<int>(Phase::Draw)]) h();
+  inEndOfFrame_ = true;                                   // 8
+  runRoutines(ResumePhase::EndOfFrame);
+  for (auto& h : hooks_[static_cast<int>(Phase::EndOfFrame)]) h();
+  inEndOfFrame_ = false;
+  runDeferredDestructions();
+  compactComponents();
+  graveyard_.clear();
+  current_ = saved;
+}
+
+template <class F>
+void World::forEachLive(F&& step) {
+  // Index loop: components added during the step land at the end and are
+  // not started yet, so they are skipped this frame.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->live_ && !c->destroyed_) step(*c);
+  }
+}
+
+void World::runStarts() {
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i];
+    if (!c || c->destroyed_ || c->started_) {
+      startQueue_[i] = nullptr;
+      continue;
+    }
+    if (!c->live_) continue;  // starts when it is first enabled and active
+    c->started_ = true;
+    startQueue_[i] = nullptr;
+    guarded(*c, "start step", [&] { c->onStart(); });
+  }
+  std::erase(startQueue_, nullptr);
+}
+
+void World::runPhysics() {
+  physicsDebt_ += deltaTime_;
+  // A small tolerance keeps 0.02 s steps from drifting on float sums.
+  const double eps = 1e-9;
+  int steps = 0;
+  while (physicsDebt_ + eps >= fixedDelta_ && steps < 16) {
+    physicsDebt_ -= fixedDelta_;
+    fixedTime_ += fixedDelta_;
+    ++steps;
+    inPhysics_ = true;
+    forEachLive([](Component& c) { guarded(c, "physics step", [&] { c.onPhysicsStep(); }); });
+    for (auto& h : hooks_[static_cast<int>(Phase::PhysicsStep)]) h();
+    inPhysics_ = false;
+  }
+  if (steps == 16) physicsDebt_ = 0;  // give up on a debt the machine cannot pay
+}
+
+void World::quit() {
+  if (quitDone_) return;
+  quitDone_ = true;
+  quitRequested_ = true;
+  World* saved = current_;
+  current_ = this;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->created_ && !c->destroyed_ && c->object().activeInHierarchy())
+      guarded(*c, "quit step", [&] { c->onQuit(); });
+  }
+  current_ = saved;
+}
+
+// ------------------------------------------------------------------ components
+
+void World::registerComponent(Component& c) {
+  if (c.registered_) return;
+  c.registered_ = true;
+  c.worldSlot_ = components_.size();
+  components_.push_back(&c);
+  createComponentIfNeeded(c);
+  refreshComponent(c);
+}
+
+void World::createComponentIfNeeded(Component& c) {
+  if (c.created_ || c.destroyed_ || !c.object_ || !c.object_->activeInHierarchy()) return;
+  c.created_ = true;
+  if (!c.startQueued_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(&c);
+  }
+  guarded(c, "creation step", [&] { c.onCreate(); });
+}
+
+void World::refreshComponent(Component& c) {
+  bool shouldLive = c.registered_ && c.created_ && c.enabled_ && !c.destroyed_ && c.object_ && c.object_->activeInHierarchy();
+  if (shouldLive == c.live_) return;
+  c.live_ = shouldLive;
+  if (shouldLive)
+    guarded(c, "enable step", [&] { c.onEnable(); });
+  else
+    guarded(c, "disable step", [&] { c.onDisable(); });
+}
+
+void World::onActivationChanged(SceneObject& object) {
+  // Parents first, then children, components in their order.
+  auto obj = std::static_pointer_cast<SceneObject>(object.shared_from_this());
+  auto comps = object.components_;
+  bool active = object.activeInHierarchy();
+  for (auto& c : comps) {
+    if (c->destroyed_ || !c->registered_) continue;
+    if (active) createComponentIfNeeded(*c);
+    refreshComponent(*c);
+    if (!active) stopAllRoutines(*c);
+  }
+  auto children = object.children_;
+  for (auto& ch : children)
+    if (ch->activeSelf()) onActivationChanged(*ch);
+}
+
+void World::unregister(Component& c) {
+  if (!c.registered_) return;
+  c.registered_ = false;
+  if (c.worldSlot_ < components_.size() && components_[c.worldSlot_] == &c) {
+    components_[c.worldSlot_] = nullptr;
+    ++removedSlots_;
+  }
+  std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+}
+
+void World::compactComponents() {
+  if (removedSlots_ == 0) return;
+  size_t out = 0;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (Component* c = components_[i]) {
+      c->worldSlot_ = out;
+      components_[out++] = c;
+    }
+  }
+  components_.resize(out);
+  removedSlots_ = 0;
+  std::erase(startQueue_, nullptr);
+}
+
+// ------------------------------------------------------------------ attach and copy
+
+SceneObject& World::attach(std::shared_ptr<SceneObject> root, SceneObject* parent, Scene* scene) {
+  if (!root) throw std::logic_error("attach: no object given");
+  if (!root->isDetached()) throw std::logic_error("attach: " + root->path() + " is already in a scene");
+  Scene* target = parent ? parent->scene_ : scene ? scene : active_.get();
+  root->parent_ = parent;
+  if (parent)
+    parent->children_.push_back(root);
+  else
+    target->roots_.push_back(root);
+  std::function<void(SceneObject&)> setScene = [&](SceneObject& o) {
+    o.scene_ = target;
+    for (auto& c : o.children_) setScene(*c);
+  };
+  setScene(*root);
+  root->updateActiveInHierarchy(parent ? parent->activeInHierarchy() : true);
+  if (target) activateTree(*root);
+  return *root;
+}
+
+void World::activateTree(SceneObject& object) {
+  // Registers every component of the tree in tree order; live ones get their
+  // creation and enable steps at once, the others at their first activation.
+  auto keep = std::static_pointer_cast<SceneObject>(object.shared_from_this());
+  auto comps = object.components_;
+  for (auto& c : comps)
+    if (!c->destroyed_) registerComponent(*c);
+  auto children = object.children_;
+  for (auto& ch : children)
+    if (!ch->isDestroyed()) activateTree(*ch);
+}
+
+namespace {
+
+std::shared_ptr<SceneObject> cloneTree(const SceneObject& src, RefMap& map,
+                                       std::vector<std::pair<const Component*, Component*>>& pairs) {
+  auto copy = SceneObject::createDetached(src.name());
+  copy->setTag(src.tag());
+  copy->setActive(src.activeSelf());
+  copy->setLocalPosition(src.localPosition());
+  copy->setLocalRotation(src.localRotation());
+  copy->setLocalScale(src.localScale());
+  map.map[&src] = copy.get();
+  for (auto& c : src.components()) {
+    if (c->isDestroyed()) continue;
+    const TypeInfo* type = c->type();
+    if (!type || !type->makeComponent) {
+      logWarning("copy of {}: {} is not a registered component and is left out", src.path(), c->typeName());
+      continue;
+    }
+    Component& cc = copy->addComponent(*type);
+    cc.setEnabled(c->enabled());
+    map.map[c.get()] = &cc;
+    pairs.emplace_back(c.get(), &cc);
+  }
+  for (auto& ch : src.children()) {
+    if (ch->isDestroyed()) continue;
+    auto chCopy = cloneTree(*ch, map, pairs);
+    chCopy->setParent(copy.get(), false);
+  }
+  return copy;
+}
+
+}  // namespace
+
+std::shared_ptr<SceneObject> World::cloneDetached(const SceneObject& original) {
+  RefMap map;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  auto copy = cloneTree(original, map, pairs);
+  for (auto& [from, to] : pairs) {
+    const TypeInfo& type = *from->type();
+    const void* src = type.fromComponent(const_cast<Component*>(from));
+    void* dst = type.fromComponent(to);
+    for (auto& f : type.fields) {
+      f.copy(src, dst);
+      f.remap(dst, map);
+    }
+  }
+  return copy;
+}
+
+SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
+  return attach(cloneDetached(original), parent);
+}
+
+// ------------------------------------------------------------------ destruction
+
+void World::destroy(SceneObject& object, double delay) {
+  deferred_.push_back({object.weak_from_this(), delay > 0 ? time_ + delay : -1});
+}
+
+void World::destroy(Component& component, double delay) {
+  deferred_.push_back({component.weak_from_this(), delay > 0 ? time_ + delay : -1});
+}
+
+void World::destroyImmediate(SceneObject& object) {
+  if (object.destroyed_) return;
+  auto keep = std::static_pointer_cast<SceneObject>(object.shared_from_this());
+  graveyard_.push_back(keep);
+  destroyTree(object);
+  // Leave the tree.
+  if (object.parent_) {
+    std::erase(object.parent_->children_, keep);
+  } else if (object.scene_) {
+    std::erase(object.scene_->roots_, keep);
+  }
+  object.parent_ = nullptr;
+}
+
+void World::destroyTree(SceneObject& object) {
+  // Disable steps first (the whole tree goes inactive), then destruction steps.
+  object.destroyed_ = true;
+  for (auto& c : std::vector(object.components_)) destroyComponentNow(*c);
+  for (auto& ch : std::vector(object.children_)) destroyTree(*ch);
+  object.activeInHierarchy_ = false;
+}
+
+void World::destroyImmediate(Component& c) {
+  if (c.destroyed_) return;
+  graveyard_.push_back(c.shared_from_this());
+  destroyComponentNow(c);
+  if (c.object_) std::erase_if(c.object_->components_, [&](auto& p) { return p.get() == &c; });
+}
+
+void World::destroyComponentNow(Component& c) {
+  if (c.destroyed_) return;
+  if (c.live_) {
+    c.live_ = false;
+    guarded(c, "disable step", [&] { c.onDisable(); });
+  }
+  stopAllRoutines(c);
+  cancelInvoke(c, {}, true);
+  if (c.created_) guarded(c, "destruction step", [&] { c.onDestroy(); });
+  c.destroyed_ = true;
+  unregister(c);
+}
+
+void World::runDeferredDestructions() {
+  if (deferred_.empty()) return;
+  std::vector<DeferredDestroy> due;
+  std::vector<DeferredDestroy> later;
+  for (auto& d : deferred_) (d.at < 0 || d.at <= time_ ? due : later).push_back(d);
+  deferred_ = std::move(later);
+  for (auto& d : due) {
+    auto target = d.target.lock();
+    if (!target || target->isDestroyed()) continue;
+    if (auto* o = dynamic_cast<SceneObject*>(target.get()))
+      destroyImmediate(*o);
+    else if (auto* c = dynamic_cast<Component*>(target.get()))
+      destroyImmediate(*c);
+  }
+}
+
+void World::clearScene(Scene& scene) {
+  auto roots = scene.roots_;
+  for (auto& r : roots) destroyImmediate(*r);
+  scene.roots_.clear();
+}
+
+// ------------------------------------------------------------------ routines
+
+RoutineHandle World::startRoutine(Component& owner, Routine routine) {
+  if (!routine.valid()) return {};
+  if (owner.destroyed_ || !owner.object_ || !owner.object_->activeInHierarchy() || !owner.registered_) {
+    logWarning("routine not started: {} is not on an active object", owner.describe());
+    return {};
+  }
+  auto rec = std::make_unique<RoutineRecord>();
+  rec->id = nextRoutineId_++;
+  rec->owner = &owner;
+  rec->handle = routine.release();
+  RoutineRecord* r = rec.get();
+  routines_.push_back(std::move(rec));
+  routineById_[r->id] = r;
+  owner.routines_.push_back(r->id);
+  RoutineHandle handle{r->id, &owner};
+  // Runs at once up to its first wait.
+  r->running = true;
+  r->handle.resume();
+  r->running = false;
+  if (r->handle.done()) {
+    if (auto error = r->handle.promise().error) logRoutineError(owner, error);
+    if (!r->stopped) stopRoutine(owner, r->id);
+  } else {
+    r->handle.promise().wait.frame = frame_;
+  }
+  if (r->stopped && r->handle) {
+    r->handle.destroy();
+    r->handle = {};
+  }
+  return handle;
+}
+
+void World::stopRoutine(Component& owner, std::uint64_t id) {
+  auto it = routineById_.find(id);
+  if (it == routineById_.end()) return;
+  RoutineRecord* r = it->second;
+  if (r->owner != &owner) return;
+  r->stopped = true;
+  if (!r->running && r->handle) {
+    r->handle.destroy();
+    r->handle = {};
+  }
+  routineById_.erase(it);
+  std::erase(owner.routines_, id);
+}
+
+void World::stopAllRoutines(Component& owner) {
+  auto ids = owner.routines_;
+  for (auto id : ids) stopRoutine(owner, id);
+}
+
+size_t World::liveRoutineCount() const { return routineById_.size(); }
+
+bool World::ready(const Wait& w, ResumePhase phase) const {
+  using K = Wait::Kind;
+  if (w.kind == K::EndOfFrame)
+    return phase == ResumePhase::EndOfFrame && (w.frame < frame_ || !w.beganAtEndOfFrame);
+  if (phase != ResumePhase::Routines) return false;
+  // Every other wait lasts at least until the next frame.
+  if (w.frame >= frame_) return false;
+  switch (w.kind) {
+    case K::None:
+    case K::NextFrame: return true;
+    case K::ScaledSeconds: return time_ + 1e-9 >= w.until;
+    case K::UnscaledSeconds: return unscaledTime_ + 1e-9 >= w.until;
+    case K::Until: return w.condition && w.condition();
+    case K::While: return !w.condition || !w.condition();
+    default: return false;
+  }
+}
+
+bool World::advanceCoroutine(Routine::Handle h, ResumePhase phase) {
+  auto& p = h.promise();
+  if (p.wait.kind == Wait::Kind::Child) {
+    auto child = Routine::Handle::from_address(p.wait.child.address());
+    if (!child.done() && !advanceCoroutine(child, phase)) return false;
+    // The inner routine has finished: the outer one goes on.
+  } else if (!ready(p.wait, phase)) {
+    return false;
+  }
+  h.resume();
+  if (!h.done()) p.wait.frame = frame_, p.wait.beganAtEndOfFrame = inEndOfFrame_;
+  return h.done();
+}
+
+void World::runRoutines(ResumePhase phase) {
+  // Routines started during this pass wait for the next one.
+  size_t count = routines_.size();
+  for (size_t i = 0; i < count; ++i) {
+    RoutineRecord* r = routines_[i].get();
+    if (r->stopped || !r->handle) continue;
+    r->running = true;
+    bool finished = false;
+    try {
+      finished = advanceCoroutine(r->handle, phase);
+    } catch (const std::exception& e) {
+      logError("routine of {} ended by an error: {}", r->owner->describe(), e.what());
+      finished = true;
+    }
+    r->running = false;
+    if (finished && !r->stopped && r->handle.promise().error) logRoutineError(*r->owner, r->handle.promise().error);
+    if (finished || r->stopped) {
+      if (!r->stopped) stopRoutine(*r->owner, r->id);
+      if (r->handle) {
+        r->handle.destroy();
+        r->handle = {};
+      }
+    }
+  }
+  std::erase_if(routines_, [](auto& r) { return r->stopped; });
+}
+
+// ------------------------------------------------------------------ delayed calls
+
+void World::invoke(Component& owner, std::string_view method, double delay, double repeat) {
+  const TypeInfo* type = owner.type();
+  if (!type || !type->method(method)) {
+    logError("delayed call of {}: {} has no callable method of that name", method, owner.describe());
+    return;
+  }
+  auto inv = std::make_unique<Invocation>();
+  inv->owner = &owner;
+  inv->method = std::string(method);
+  inv->at = time_ + std::max(0.0, delay);
+  inv->repeat = repeat;
+  invocations_.push_back(std::move(inv));
+}
+
+void World::cancelInvoke(Component& owner, std::string_view method, bool all) {
+  for (auto& inv : invocations_)
+    if (inv->owner == &owner && (all || inv->method == method)) inv->cancelled = true;
+}
+
+bool World::isInvoking(const Component& owner, std::string_view method) const {
+  for (auto& inv : invocations_)
+    if (!inv->cancelled && inv->owner == &owner && (method.empty() || inv->method == method)) return true;
+  return false;
+}
+
+void World::runInvocations() {
+  size_t count = invocations_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Invocation* inv = invocations_[i].get();
+    if (inv->cancelled || inv->at > time_ + 1e-9) continue;
+    Component* owner = inv->owner;
+    if (owner->destroyed_) {
+      inv->cancelled = true;
+      continue;
+    }
+    if (inv->repeat > 0)
+      inv->at += inv->repeat;
+    else
+      inv->cancelled = true;
+    std::string method = inv->method;
+    guarded(*owner, "delayed call", [&] { callMethod(*owner, method); });
+  }
+  std::erase_if(invocations_, [](auto& i) { return i->cancelled; });
+}
+
+// ------------------------------------------------------------------ tasks
+
+void World::scheduleTask(Wait wait, std::coroutine_handle<> h) {
+  wait.frame = frame_;
+  wait.beganAtEndOfFrame = inEndOfFrame_;
+  tasks_.push_back({std::move(wait), h});
+}
+
+void World::runTasks() {
+  std::vector<TaskEntry> due;
+  std::vector<TaskEntry> waiting;
+  for (auto& t : tasks_) (ready(t.wait, ResumePhase::Routines) ? due : waiting).push_back(std::move(t));
+  tasks_ = std::move(waiting);
+  // A resumed task that waits again schedules itself for a later frame.
+  for (auto& t : due) t.handle.resume();
+}
+
+// ------------------------------------------------------------------ scenes
+
+void World::setSceneSource(std::shared_ptr<SceneSource> source) { source_ = std::move(source); }
+
+int World::sceneCount() const { return source_ ? static_cast<int>(source_->names().size()) : 0; }
+
+int World::sceneIndex(std::string_view name) const {
+  if (!source_) return -1;
+  auto names = source_->names();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+void World::loadScene(std::string_view name) {
+  int index = sceneIndex(name);
+  if (index < 0) {
+    logError("scene \"{}\" is not in the scene list; nothing is loaded", name);
+    return;
+  }
+  loadScene(index);
+}
+
+void World::loadScene(int index) {
+  if (index < 0 || index >= sceneCount()) {
+    logError("scene index {} is outside the scene list (0 to {}); nothing is loaded", index, sceneCount() - 1);
+    return;
+  }
+  pending_ = {index, nullptr};
+}
+
+std::shared_ptr<AsyncLoad> World::loadSceneAsync(int index) {
+  auto op = std::make_shared<AsyncLoad>();
+  if (index < 0 || index >= sceneCount()) {
+    logError("scene index {} is outside the scene list (0 to {}); nothing is loaded", index, sceneCount() - 1);
+    op->failed = true;
+    op->done = true;
+    return op;
+  }
+  pending_ = {index, op};
+  return op;
+}
+
+std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
+  int index = sceneIndex(name);
+  if (index < 0) logError("scene \"{}\" is not in the scene list; nothing is loaded", name);
+  return loadSceneAsync(index);
+}
+
+void World::reloadScene() {
+  if (active_->index() >= 0) loadScene(active_->index());
+}
+
+void World::applyPendingLoad() {
+  if (pending_.index < 0) return;
+  PendingLoad load = std::move(pending_);
+  pending_ = {};
+  std::shared_ptr<const void> prepared;
+  try {
+    prepared = source_->prepare(load.index);
+  } catch (const std::exception& e) {
+    logError("scene {} could not be prepared: {}", load.index, e.what());
+    if (load.async) load.async->failed = true, load.async->done = true;
+    return;
+  }
+  if (load.async) load.async->prepared = 1.0f;
+  doLoad(load.index, prepared);
+  if (load.async) load.async->done = true;
+}
+
+void World::doLoad(int index, std::shared_ptr<const void> prepared) {
+  std::vector<std::shared_ptr<SceneObject>> roots;
+  auto names = source_->names();
+  try {
+    roots = source_->build(index, prepared);
+  } catch (const std::exception& e) {
+    logError("scene \"{}\" was not loaded: {}", names[static_cast<size_t>(index)], e.what());
+    return;
+  }
+  clearScene(*active_);
+  // Delayed calls and pending destructions of the old scene die with it.
+  std::erase_if(invocations_, [](auto& i) { return i->cancelled; });
+  active_ = std::make_unique<Scene>(names[static_cast<size_t>(index)], index);
+  for (auto& r : roots) attach(r, nullptr, active_.get());
+}
+
+void World::keepAcrossScenes(SceneObject& object) {
+  SceneObject& root = object.root();
+  if (root.scene_ == survivors_.get() || !root.scene_) return;
+  auto keep = std::static_pointer_cast<SceneObject>(root.shared_from_this());
+  std::erase(root.scene_->roots_, keep);
+  survivors_->roots_.push_back(keep);
+  std::function<void(SceneObject&)> setScene = [&](SceneObject& o) {
+    o.scene_ = survivors_.get();
+    for (auto& c : o.children_) setScene(*c);
+  };
+  setScene(root);
+}
+
+// ------------------------------------------------------------------ lookups
+
+std::vector<Scene*> World::loadedScenes() const { return {active_.get(), survivors_.get()}; }
+
+void World::forEachObject(const std::function<void(SceneObject&)>& visit) const {
+  std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+    if (o.isDestroyed()) return;
+    visit(o);
+    for (auto& c : std::vector(o.children_)) walk(*c);
+  };
+  for (Scene* s : loadedScenes())
+    for (auto& r : std::vector(s->roots_)) walk(*r);
+}
+
+SceneObject* World::findPathIn(const Scene& scene, std::string_view path) const {
+  if (path.starts_with('/')) path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (auto& r : scene.roots_) {
+    if (r->isDestroyed() || r->name() != first) continue;
+    if (slash == std::string_view::npos) return r.get();
+    if (auto* found = r->findChild(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+SceneObject* World::findPath(std::string_view path) const {
+  for (Scene* s : loadedScenes())
+    if (auto* o = findPathIn(*s, path)) return o;
+  return nullptr;
+}
+
+SceneObject* World::find(std::string_view nameOrPath) const {
+  if (nameOrPath.starts_with('/')) {
+    auto* o = findPath(nameOrPath);
+    return o && o->activeInHierarchy() ? o : nullptr;
+  }
+  SceneObject* found = nullptr;
+  forEachObject([&](SceneObject& o) {
+    if (!found && o.activeInHierarchy() && o.name() == nameOrPath) found = &o;
+  });
+  return found;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  forEachObject([&](SceneObject& o) {
+    if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
+  });
+  return found;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  forEachObject([&](SceneObject& o) {
+    if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+  });
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/base/log.h"
+#include "engine/core/event.h"
+#include "engine/core/reflect.h"
+#include "engine/core/world.h"
+#include "engine/files/json_file.h"
+#include "engine/files/object_reader.h"
+#include "engine/files/resources.h"
+#include "engine/files/scene_files.h"
+
+namespace {
+
+using engine::Json;
+
+struct Tint {
+  engine::Color color;
+  int weight = 0;
+  static void describe(engine::Describe<Tint>& d) {
+    d.field("color", &Tint::color);
+    d.field("weight", &Tint::weight);
+  }
+};
+
+struct Palette : engine::Asset {
+  std::string title;
+  std::vector<Tint> tints;
+  static void describe(engine::Describe<Palette>& d) {
+    d.field("title", &Palette::title);
+    d.field("tints", &Palette::tints);
+  }
+};
+
+struct Probe : engine::Component {
+  float speed = 1;
+  std::string label;
+  engine::Ref<engine::SceneObject> target;
+  engine::Ref<engine::SceneObject> prefab;
+  engine::AssetRef<Palette> palette;
+  std::vector<engine::Ref<Probe>> others;
+  engine::Event<> onHit;
+  int calls = 0;
+  std::string lastArg;
+  void ping() { ++calls; }
+  void say(std::string s) { lastArg = std::move(s); }
+  static void describe(engine::Describe<Probe>& d) {
+    d.field("speed", &Probe::speed)
+        .field("label", &Probe::label)
+        .field("target", &Probe::target)
+        .field("prefab", &Probe::prefab)
+        .field("palette", &Probe::palette)
+        .field("others", &Probe::others)
+        .field("onHit", &Probe::onHit)
+        .method("ping", &Probe::ping)
+        .method("say", &Probe::say);
+  }
+};
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::TypeRegistry::global().addComponent<Probe>("Probe");
+    engine::TypeRegistry::global().addAsset<Palette>("Palette");
+    dir_ = std::filesystem::temp_directory_path() / ("tavi-loader-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "scenes");
+    engine::Resources::setRoot(dir_);
+    write("Colors/Main.json", R"({"type": "Palette", "title": "Été", "tints": [{"color": "#FF000080", "weight": 2}]})");
+    write("Prefabs/Ball.json", R"({"template": {"name": "Ball", "tag": "ball", "components": [{"type": "Probe", "speed": 3}]}})");
+  }
+  void TearDown() override {
+    engine::Resources::clearCache();
+    std::filesystem::remove_all(dir_);
+  }
+  void write(const std::string& rel, const std::string& text) {
+    auto p = dir_ / rel;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  std::string loadError(const std::string& objectsJson) {
+    write("scenes/Bad.json", objectsJson);
+    try {
+      engine::readObjects(engine::readJsonFile(dir_ / "scenes/Bad.json")["objects"], "Bad.json");
+    } catch (const engine::LoadError& e) {
+      return e.what();
+    } catch (const std::exception& e) {
+      return std::string("wrong exception type: ") + e.what();
+    }
+    return "";
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(LoaderTest, ReadsObjectsFieldsReferencesTemplatesAndAssets) {
+  auto roots = engine::readObjects(Json::parse(R"([
+    {"name": "Root", "position": [1, 2, 3], "children": [
+      {"name": "A", "tag": "Player", "components": [
+        {"type": "Probe", "speed": 2.5, "label": "Écran", "target": "/Root/B", "prefab": "Prefabs/Ball",
+         "palette": "Colors/Main", "others": ["/Root/B"],
+         "onHit": [{"target": "/Root/B", "component": "Probe", "method": "say", "arg": "bonjour"}]}]},
+      {"name": "B", "active": false, "components": [{"type": "Probe", "enabled": false}]}
+    ]}])"), "inline");
+  ASSERT_EQ(roots.size(), 1u);
+  auto& root = *roots[0];
+  EXPECT_EQ(root.localPosition(), engine::Vec3(1, 2, 3));
+  auto* a = root.findChild("A")->getComponent<Probe>();
+  auto* b = root.findChild("B")->getComponent<Probe>();
+  ASSERT_TRUE(a && b);
+  EXPECT_FLOAT_EQ(a->speed, 2.5f);
+  EXPECT_EQ(a->label, "Écran");
+  EXPECT_EQ(a->target.get(), root.findChild("B"));
+  EXPECT_EQ(a->prefab.get()->tag(), "ball");
+  EXPECT_EQ(a->palette->title, "Été");
+  ASSERT_EQ(a->palette->tints.size(), 1u);
+  EXPECT_NEAR(a->palette->tints[0].color.a, 128 / 255.0, 1e-6);
+  EXPECT_EQ(a->others.at(0).get(), b);
+  EXPECT_FALSE(b->enabled());
+  EXPECT_FALSE(root.findChild("B")->activeSelf());
+  EXPECT_EQ(root.findChild("A")->tag(), "Player");
+
+  // The tree is inert until it is attached; then bound listeners work.
+  engine::World world;
+  world.attach(roots[0]);
+  a->onHit.invoke();
+  EXPECT_EQ(b->lastArg, "bonjour");
+}
+
+TEST_F(LoaderTest, RefusesBadContentNamingFileObjectAndField) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::vector<const char*> mustMention;
+  };
+  const Case cases[] = {
+      {"not JSON", R"({"objects": [ {"name": "A",, }]})", {"Bad.json", "not valid JSON", "line 1"}},
+      {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       {"Bad.json", "object /A", "unknown component type \"Nope\"", "Probe"}},
+      {"unknown field", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "sped": 1}]}]}]})",
+       {"Bad.json", "object /A/B", "Probe", "\"sped\"", "no such field", "speed"}},
+      {"wrong value type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": "fast"}]}]})",
+       {"object /A", "\"speed\"", "expected a number"}},
+      {"wrong type in a list", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "others": [3]}]}]})",
+       {"object /A", "\"others\"", "element 0"}},
+      {"missing object", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "/A/Ghost"}]}]})",
+       {"object /A", "\"target\"", "no object at /A/Ghost"}},
+      {"missing template", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "prefab": "Prefabs/None"}]}]})",
+       {"\"prefab\"", "no template at resource path \"Prefabs/None\""}},
+      {"missing asset", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "palette": "Colors/None"}]}]})",
+       {"\"palette\"", "no asset at resource path \"Colors/None\""}},
+      {"asset path escaping the assets folder", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "palette": "../etc/passwd"}]}]})",
+       {"\"palette\"", "no asset"}},
+      {"listener to a missing method", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onHit": [{"target": "/A", "component": "Probe", "method": "nope"}]}]}]})",
+       {"\"onHit\"", "no callable method \"nope\""}},
+      {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", {"object /A", "unknown key \"colour\""}},
+      {"object without name", R"({"objects": [{"components": []}]})", {"needs a \"name\""}},
+  };
+  for (const auto& c : cases) {
+    std::string error = loadError(c.file);
+    ASSERT_FALSE(error.empty()) << c.what << ": was accepted";
+    for (const char* part : c.mustMention) EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST_F(LoaderTest, BrokenAssetIsRefusedWithItsFileName) {
+  write("Colors/Broken.json", R"({"type": "Palette", "tints": [{"weight": "heavy"}]})");
+  try {
+    engine::Resources::load("Colors/Broken");
+    FAIL() << "accepted";
+  } catch (const engine::LoadError& e) {
+    std::string m = e.what();
+    EXPECT_NE(m.find("Broken.json"), std::string::npos) << m;
+    EXPECT_NE(m.find("tints"), std::string::npos) << m;
+    EXPECT_NE(m.find("weight"), std::string::npos) << m;
+  }
+  EXPECT_EQ(engine::Resources::load("Colors/Missing"), nullptr);
+  EXPECT_NE(engine::Resources::load<Palette>("Colors/Main"), nullptr);
+  // A template is not an asset.
+  EXPECT_EQ(engine::Resources::load("Prefabs/Ball"), nullptr);
+}
+
+TEST_F(LoaderTest, SelfReferencingTemplateIsRefused) {
+  write("Prefabs/Loop.json", R"({"template": {"name": "L", "components": [{"type": "Probe", "prefab": "Prefabs/Loop"}]}})");
+  try {
+    engine::Resources::loadTemplate("Prefabs/Loop");
+    FAIL() << "accepted";
+  } catch (const engine::LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("refers to itself"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(LoaderTest, SceneFilesLoadThroughTheWorldAndABrokenSceneKeepsTheOldOne) {
+  write("scenes/list.json", R"({"scenes": ["First", "Second", "Broken"]})");
+  write("scenes/First.json", R"({"objects": [{"name": "One", "components": [{"type": "Probe"}]}]})");
+  write("scenes/Second.json", R"({"objects": [{"name": "Two", "components": [{"type": "Probe", "speed": 7}]}]})");
+  write("scenes/Broken.json", R"({"objects": [{"name": "Three", "components": [{"type": "Probe", "speed": true}]}]})");
+  engine::World world;
+  world.setSceneSource(std::make_shared<engine::SceneFiles>(dir_ / "scenes"));
+  world.loadScene(0);
+  world.frame(1.0 / 60);
+  EXPECT_EQ(world.activeScene().name(), "First");
+  ASSERT_NE(world.find("One"), nullptr);
+
+  auto op = world.loadSceneAsync("Second");
+  EXPECT_FALSE(op->done);
+  world.frame(1.0 / 60);
+  EXPECT_TRUE(op->done);
+  EXPECT_EQ(world.find("One"), nullptr);
+  ASSERT_NE(world.find("Two"), nullptr);
+  EXPECT_FLOAT_EQ(world.find("Two")->getComponent<Probe>()->speed, 7.0f);
+
+  engine::clearLoggedLines();
+  engine::setLogEcho(false);
+  world.loadScene("Broken");
+  world.frame(1.0 / 60);
+  engine::setLogEcho(true);
+  EXPECT_EQ(world.activeScene().name(), "Second");
+  EXPECT_NE(world.find("Two"), nullptr);
+  bool named = false;
+  for (auto& l : engine::loggedLines()) named |= l.find("Broken.json") != std::string::npos && l.find("speed") != std::string::npos;
+  EXPECT_TRUE(named);
+}
+
+TEST_F(LoaderTest, WrittenObjectsReadBackTheSame) {
+  auto roots = engine::readObjects(Json::parse(R"([{"name": "R", "scale": [2, 2, 2], "components": [
+      {"type": "Probe", "speed": 4, "label": "x", "target": "/R/C"}],
+      "children": [{"name": "C", "active": false}]}])"), "inline");
+  Json written = engine::writeObject(*roots[0]);
+  auto again = engine::readObjects(Json::array({written}), "again");
+  EXPECT_EQ(engine::writeObject(*again[0]), written);
+  EXPECT_EQ(again[0]->getComponent<Probe>()->target.get(), again[0]->findChild("C"));
+}
+
+}  // namespace
