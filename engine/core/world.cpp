@@ -98,6 +98,7 @@ void World::frame(double unscaledDelta) {
   runPhysics();                                           // 3
   for (auto& h : hooks_[static_cast<int>(Phase::Input)]) h();
   input_.sample();                                        // 4
+  for (auto& h : hooks_[static_cast<int>(Phase::Pointer)]) h();
   forEachLive([](Component& c) { guarded(c, "frame step", [&] { c.onFrame(); }); });
   runRoutines(ResumePhase::Routines);                     // 5
   runInvocations();

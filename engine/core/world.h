@@ -30,7 +30,9 @@
 
 namespace engine {
 
-enum class Phase { PhysicsStep, Input, Animate, Draw, EndOfFrame, Count };
+// Input runs before input is sampled (backends feed events), Pointer right after
+// (interface pointer events), both before the frame step.
+enum class Phase { PhysicsStep, Input, Pointer, Animate, Draw, EndOfFrame, Count };
 
 class World {
  public:

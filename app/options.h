@@ -1,0 +1,23 @@
+#pragma once
+// The tavi command line.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavi {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> assetsDir;
+  int frames = -1;  // headless: frames to run before quitting (-1: until quit)
+  double frameTime = 1.0 / 60.0;
+};
+
+// Parses argv. Returns the exit code to leave with when the program should
+// stop at once (help, version: 0; wrong arguments: 2, after printing usage).
+std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+}  // namespace tavi
