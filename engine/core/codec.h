@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -213,6 +214,22 @@ struct Codec<std::vector<T>> {
     if constexpr (HasRemap<T>)
       for (auto& x : v) Codec<T>::remap(x, m);
   }
+};
+
+// An optional value: null (or an absent field) is "not set".
+template <class T>
+struct Codec<std::optional<T>> {
+  static std::string typeName() { return Codec<T>::typeName(); }
+  static void read(const Json& j, std::optional<T>& v, ReadContext& ctx) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    T value{};
+    Codec<T>::read(j, value, ctx);
+    v = std::move(value);
+  }
+  static Json write(const std::optional<T>& v) { return v ? Codec<T>::write(*v) : Json(nullptr); }
 };
 
 template <class T, size_t N>

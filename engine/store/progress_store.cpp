@@ -499,7 +499,8 @@ fs::path damagedCopyPath(const fs::path& file, std::time_t when) {
   };
   if (free(first)) return first;
   for (int n = 2;; ++n) {
-    const fs::path candidate = withSuffix(first, "-" + std::to_string(n));
+    // fmt rather than string concatenation: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+    const fs::path candidate = withSuffix(first, fmt::format("-{}", n));
     if (free(candidate)) return candidate;
   }
 }
