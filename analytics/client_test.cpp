@@ -1,0 +1,262 @@
+#include "analytics/client.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <latch>
+#include <string>
+#include <vector>
+
+#include "analytics/analytics_test_support.h"
+#include "analytics/fields.h"
+#include "analytics/outbox.h"
+#include "engine/base/log.h"
+
+namespace analytics {
+namespace {
+
+using test::TempDir;
+using ::testing::ElementsAreArray;
+using ::testing::MatchesRegex;
+using ::testing::SizeIs;
+
+// Bounds every wait for the writer thread, so a broken client fails instead of hanging.
+constexpr std::chrono::seconds kWriterWait{30};
+
+std::vector<std::string> names(const std::vector<OutboxEvent>& events) {
+  std::vector<std::string> result;
+  for (const auto& e : events) result.push_back(e.name);
+  return result;
+}
+
+TEST(Client, ClosingWritesTheEventsInOrderWithSessionAndTime) {
+  TempDir dir;
+  const std::vector<std::string> logged = {"User_Open_10_Card", "Button_Album", "User_Open_10_Card"};
+  Client client(dir.path());
+  const std::string before = utcTimestamp(std::chrono::system_clock::now());
+  for (const auto& n : logged) client.logEvent(n);
+  const std::string after = utcTimestamp(std::chrono::system_clock::now());
+  client.close();
+
+  EXPECT_THAT(client.sessionId(), MatchesRegex("[0-9a-f]{32}"));
+  const auto events = readOutbox(dir.path());
+  ASSERT_THAT(names(events), ElementsAreArray(logged));
+  EXPECT_THAT(client.loggedThisRun(), ElementsAreArray(logged));
+  for (size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].session, client.sessionId());
+    EXPECT_THAT(events[i].time, MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z"));
+    // The fixed-width form compares like the times themselves.
+    EXPECT_LE(before, events[i].time);
+    EXPECT_LE(events[i].time, after);
+    if (i > 0) {
+      EXPECT_LT(events[i - 1].id, events[i].id);
+      EXPECT_LE(events[i - 1].time, events[i].time);
+    }
+  }
+}
+
+TEST(Client, EventLoggedJustBeforeDestructionIsKept) {
+  TempDir dir;
+  {
+    Client client(dir.path());
+    client.logEvent("User_Quit");
+  }
+  EXPECT_THAT(names(readOutbox(dir.path())), ElementsAreArray({"User_Quit"}));
+}
+
+TEST(Client, LogEventReturnsWhileTheWriterIsHeldBack) {
+  TempDir dir;
+  std::latch release(1);
+  std::promise<void> entered;
+  std::atomic<bool> enteredOnce{false};
+  Client client(dir.path());
+  client.setWriteHookForTesting([&] {
+    if (!enteredOnce.exchange(true)) entered.set_value();
+    release.wait();
+  });
+
+  client.logEvent("First");
+  ASSERT_EQ(entered.get_future().wait_for(kWriterWait), std::future_status::ready);
+  std::vector<std::string> expected = {"First"};
+  for (int i = 0; i < 500; ++i) expected.push_back("Tap_" + std::to_string(i));
+  // On another thread, so a client that waits for its writer fails the test instead of hanging it.
+  auto logging = std::async(std::launch::async, [&] {
+    for (size_t i = 1; i < expected.size(); ++i) client.logEvent(expected[i]);
+    return client.loggedThisRun();
+  });
+  const bool returned = logging.wait_for(kWriterWait) == std::future_status::ready;
+  const size_t writtenWhileHeld = readOutbox(dir.path()).size();
+  release.count_down();
+
+  ASSERT_TRUE(returned) << "logEvent waited for the writer";
+  EXPECT_EQ(writtenWhileHeld, 0u);
+  EXPECT_THAT(logging.get(), ElementsAreArray(expected));
+  client.flush();
+  EXPECT_THAT(names(readOutbox(dir.path())), ElementsAreArray(expected));
+}
+
+TEST(Client, NamesAreStoredExactlyAsGiven) {
+  const std::vector<std::string> logged = {
+      "Bouton_\"Jouer\"",
+      "L'équipe_Été",
+      "'); DROP TABLE outbox; --",
+      "Carte ⚽ n°10 — Ça marche",
+      "",
+      std::string(5000, 'x'),
+  };
+  TempDir dir;
+  {
+    Client client(dir.path());
+    for (const auto& n : logged) client.logEvent(n);
+  }
+  EXPECT_THAT(names(readOutbox(dir.path())), ElementsAreArray(logged));
+}
+
+TEST(Client, RunsAppendToOneOutboxEachWithItsOwnSession) {
+  TempDir dir;
+  std::string first, second;
+  {
+    Client run(dir.path());
+    first = run.sessionId();
+    run.logEvent("A1");
+    run.logEvent("A2");
+  }
+  {
+    Client run(dir.path());
+    second = run.sessionId();
+    run.logEvent("B1");
+  }
+  EXPECT_NE(first, second);
+  const auto events = readOutbox(dir.path());
+  ASSERT_THAT(names(events), ElementsAreArray({"A1", "A2", "B1"}));
+  EXPECT_EQ(events[0].session, first);
+  EXPECT_EQ(events[1].session, first);
+  EXPECT_EQ(events[2].session, second);
+}
+
+TEST(Client, TwoClientsOnOneFolderAtOnceLoseNothing) {
+  TempDir dir;
+  constexpr int kEach = 200;
+  Client a(dir.path());
+  Client b(dir.path());
+  for (int i = 0; i < kEach; ++i) {
+    a.logEvent("A" + std::to_string(i));
+    b.logEvent("B" + std::to_string(i));
+    // Spread the writes over many batches so the two writers take turns.
+    if (i % 20 == 0) {
+      a.flush();
+      b.flush();
+    }
+  }
+  a.close();
+  b.close();
+
+  std::vector<std::string> fromA, fromB;
+  for (const auto& e : readOutbox(dir.path())) {
+    ASSERT_TRUE(e.session == a.sessionId() || e.session == b.sessionId()) << e.session;
+    (e.session == a.sessionId() ? fromA : fromB).push_back(e.name);
+  }
+  std::vector<std::string> expectedA, expectedB;
+  for (int i = 0; i < kEach; ++i) {
+    expectedA.push_back("A" + std::to_string(i));
+    expectedB.push_back("B" + std::to_string(i));
+  }
+  EXPECT_THAT(fromA, ElementsAreArray(expectedA));
+  EXPECT_THAT(fromB, ElementsAreArray(expectedB));
+}
+
+TEST(Client, UnusableOutboxIsReportedOnceAndTheRunGoesOn) {
+  struct Case {
+    const char* what;
+    // Makes the outbox unusable; gives the data folder to use.
+    std::filesystem::path (*prepare)(const std::filesystem::path& root);
+  };
+  const Case cases[] = {
+      {"the data folder's parent is a file",
+       [](const std::filesystem::path& root) {
+         test::writeBytes(root / "plain-file", "not a folder");
+         return root / "plain-file" / "data";
+       }},
+      {"the outbox is a folder",
+       [](const std::filesystem::path& root) {
+         std::filesystem::create_directories(root / "analytics.db");
+         return root;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir root;
+    const std::filesystem::path dataDir = c.prepare(root.path());
+    engine::clearLoggedLines();
+    Client client(dataDir);
+    client.logEvent("Before_Error");
+    client.flush();
+    client.logEvent("After_Error");
+    client.flush();
+
+    const auto lines = test::logLinesMentioning(outboxFile(dataDir));
+    ASSERT_THAT(lines, SizeIs(1));
+    EXPECT_THAT(lines[0], ::testing::HasSubstr("--data-dir"));
+    EXPECT_THAT(client.loggedThisRun(), ElementsAreArray({"Before_Error", "After_Error"}));
+    client.close();
+    EXPECT_THAT(test::logLinesMentioning(outboxFile(dataDir)), SizeIs(1));
+  }
+}
+
+TEST(Client, FailingWritesAreReportedOncePerStretchAndWritingResumes) {
+  TempDir dir;
+  const std::filesystem::path file = outboxFile(dir.path());
+  Client client(dir.path());
+  engine::clearLoggedLines();
+  // Each flush below makes one batch; the hook changes the file just before it is written.
+  auto writeWith = [&](const char* sqlBeforeWrite, const char* name) {
+    client.setWriteHookForTesting([&file, sqlBeforeWrite] {
+      if (sqlBeforeWrite) test::execute(file, sqlBeforeWrite);
+    });
+    client.logEvent(name);
+    client.flush();
+  };
+  writeWith("DROP TABLE outbox", "Lost_1");
+  writeWith(nullptr, "Lost_2");
+  const auto whileFailing = test::logLinesMentioning(file);
+  writeWith("CREATE TABLE outbox(id INTEGER PRIMARY KEY, time TEXT, session TEXT, name TEXT)", "Kept");
+  writeWith(nullptr, "Kept_Too");
+
+  ASSERT_THAT(whileFailing, SizeIs(1));
+  EXPECT_THAT(whileFailing[0], ::testing::HasSubstr("could not write 1 event(s)"));
+  const auto lines = test::logLinesMentioning(file);
+  ASSERT_THAT(lines, SizeIs(2));
+  EXPECT_THAT(lines[1], ::testing::HasSubstr("works again; 2 event(s) were lost"));
+  EXPECT_THAT(names(readOutbox(dir.path())), ElementsAreArray({"Kept", "Kept_Too"}));
+  EXPECT_THAT(client.loggedThisRun(), ElementsAreArray({"Lost_1", "Lost_2", "Kept", "Kept_Too"}));
+}
+
+TEST(Client, EventsAfterCloseAreIgnored) {
+  TempDir dir;
+  Client client(dir.path());
+  client.logEvent("Kept");
+  client.close();
+  client.logEvent("Too_Late");
+  client.flush();
+  client.close();
+  EXPECT_THAT(client.loggedThisRun(), ElementsAreArray({"Kept"}));
+  EXPECT_THAT(names(readOutbox(dir.path())), ElementsAreArray({"Kept"}));
+}
+
+TEST(Client, OnlyTheCurrentClientsOwnDestructionClearsIt) {
+  TempDir dir;
+  {
+    Client kept(dir.path());
+    Client::setCurrent(&kept);
+    { Client other(dir.path()); }
+    EXPECT_EQ(Client::current(), &kept);
+  }
+  EXPECT_EQ(Client::current(), nullptr);
+}
+
+}  // namespace
+}  // namespace analytics
