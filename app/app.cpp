@@ -1,43 +1,144 @@
 #include "app/app.h"
 
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include "analytics/client.h"
+#include "app/automation.h"
 #include "engine/base/log.h"
+#include "engine/core/scene_helpers.h"
 #include "engine/files/resources.h"
 #include "engine/files/scene_files.h"
+#include "engine/platform/platform.h"
+#include "engine/render/screen.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
 
 namespace tavi {
 
 void registerTypes() {
-  // Each subsystem adds its registration call here as it lands.
+  engine::registerSceneHelperTypes();
+  engine::registerUiTypes();
 }
+
+struct App::Systems {
+  engine::UiSystem ui;
+};
 
 App::App(const Options& options) : options_(options) {
   registerTypes();
-  store_ = engine::ProgressStore::open(options.dataDir ? *options.dataDir : engine::defaultDataDir());
+  auto dataDir = options.dataDir ? *options.dataDir : engine::defaultDataDir();
+  store_ = engine::ProgressStore::open(dataDir);
   engine::ProgressStore::setCurrent(store_.get());
+  analytics_ = std::make_unique<analytics::Client>(dataDir);
+  analytics::Client::setCurrent(analytics_.get());
   if (options.assetsDir) engine::Resources::setRoot(*options.assetsDir);
+  engine::Screen::setSize(options.screenWidth, options.screenHeight);
+
   world_ = std::make_unique<engine::World>();
+  systems_ = std::make_unique<Systems>();
+  systems_->ui.install(*world_);
   world_->setSceneSource(std::make_shared<engine::SceneFiles>(engine::Resources::root() / "scenes"));
   world_->loadScene(0);
+  world_->applyPendingLoad();
 }
 
 App::~App() {
   quit();
+  systems_.reset();
   world_.reset();
+  analytics::Client::setCurrent(nullptr);
+  analytics_.reset();
   engine::ProgressStore::setCurrent(nullptr);
 }
 
-void App::runFrame() { world_->frame(options_.frameTime); }
+void App::runFrames(int n) {
+  for (int i = 0; i < n && !world_->quitRequested(); ++i) world_->frame(options_.frameTime);
+}
 
 void App::quit() {
-  if (!world_) return;
+  if (quit_ || !world_) return;
+  quit_ = true;
   world_->quit();
+  if (analytics_) analytics_->close();
   store_->save();
 }
 
-int App::runHeadless(int frames) {
-  for (int i = 0; (frames < 0 || i < frames) && !world_->quitRequested(); ++i) runFrame();
-  quit();
-  return 0;
+int App::runAutomation() {
+  Automation automation(*this);
+  if (options_.script) {
+    std::ifstream in(*options_.script);
+    return automation.run(in, std::cout);
+  }
+  return automation.run(std::cin, std::cout);
+}
+
+int App::runWindow() {
+  engine::logError("this build has no window yet; run with --headless");
+  return 1;
+}
+
+std::optional<engine::Rect> App::screenRectOf(engine::SceneObject& object) {
+  engine::UiSystem::layoutNow(*world_);
+  if (auto* rt = object.getComponent<engine::RectTransform>()) return rt->screenRect();
+  return std::nullopt;
+}
+
+engine::Json App::tap(engine::Vec2 point) {
+  engine::SceneObject* hit = systems_->ui.hitTest(point);
+  auto& input = world_->input();
+  input.moveMouse(point);
+  input.pressMouse(0);
+  runFrames(1);
+  input.releaseMouse(0);
+  runFrames(1);
+  return hit ? engine::Json(hit->path()) : engine::Json(nullptr);
+}
+
+void App::drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
+  int steps = std::max(2, static_cast<int>(std::ceil(seconds / options_.frameTime - 1e-9)));
+  auto& input = world_->input();
+  input.moveMouse(from);
+  input.pressMouse(0);
+  input.touchBegin(0, from);
+  runFrames(1);
+  for (int i = 1; i <= steps; ++i) {
+    engine::Vec2 p = from + (to - from) * (static_cast<float>(i) / steps);
+    input.moveMouse(p);
+    input.touchMove(0, p);
+    runFrames(1);
+  }
+  input.releaseMouse(0);
+  input.touchEnd(0);
+  runFrames(1);
+}
+
+void App::pressKey(const std::string& key) {
+  world_->input().pressKey(key);
+  runFrames(1);
+  world_->input().releaseKey(key);
+  runFrames(1);
+}
+
+engine::Json App::camera(const engine::Json&) {
+  throw std::runtime_error("this build has no camera input yet: card scanning is not part of it");
+}
+
+engine::Json App::analyticsEvents() {
+  analytics_->flush();
+  engine::Json names = engine::Json::array();
+  auto dataDir = options_.dataDir ? *options_.dataDir : engine::defaultDataDir();
+  for (auto& e : analytics::readOutbox(dataDir)) names.push_back(e.name);
+  return names;
+}
+
+int App::vibrations() const { return engine::platform::vibrationCount(); }
+
+bool App::screenshot(const std::string& file) {
+  engine::logError("cannot write {}: this build draws nothing yet", file);
+  return false;
 }
 
 }  // namespace tavi

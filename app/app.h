@@ -1,11 +1,20 @@
 #pragma once
-// The running app: the progress store, the world and its scenes.
+// The running app: the progress store, the analytics client, the world with
+// its scenes and the presentation systems, headless or in a window.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/options.h"
+#include "engine/core/codec.h"
 #include "engine/core/world.h"
+#include "engine/render/painter.h"
 #include "engine/store/progress_store.h"
+
+namespace analytics {
+class Client;
+}
 
 namespace tavi {
 
@@ -20,16 +29,36 @@ class App {
 
   engine::World& world() { return *world_; }
   engine::ProgressStore& store() { return *store_; }
+  double frameTime() const { return options_.frameTime; }
 
-  // Runs frames until the app quits (or `frames` have run); returns the exit code.
-  int runHeadless(int frames);
-  void runFrame();
+  // Headless: answers automation requests until quit or the end of input.
+  int runAutomation();
+  // Window: runs frames at the display's pace until the window closes.
+  int runWindow();
+
+  void runFrames(int n);
   void quit();
 
+  // For the automation protocol.
+  std::optional<engine::Rect> screenRectOf(engine::SceneObject& object);
+  // Presses and releases at a screen point over two frames; the path of the
+  // interface object that took the press, or null.
+  engine::Json tap(engine::Vec2 point);
+  void drag(engine::Vec2 from, engine::Vec2 to, double seconds);
+  void pressKey(const std::string& key);
+  engine::Json camera(const engine::Json& request);
+  engine::Json analyticsEvents();
+  int vibrations() const;
+  bool screenshot(const std::string& file);
+
  private:
+  struct Systems;
   Options options_;
   std::unique_ptr<engine::ProgressStore> store_;
+  std::unique_ptr<analytics::Client> analytics_;
   std::unique_ptr<engine::World> world_;
+  std::unique_ptr<Systems> systems_;
+  bool quit_ = false;
 };
 
 }  // namespace tavi

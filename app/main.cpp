@@ -2,20 +2,23 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 
+#include "analytics/client.h"
 #include "app/app.h"
-#include "engine/base/log.h"
 #include "engine/files/load_error.h"
 
 int main(int argc, char** argv) {
   tavi::Options options;
   if (auto code = tavi::parseOptions(argc, argv, options)) return *code;
   try {
+    if (options.command == tavi::Options::Command::Events) {
+      auto dataDir = options.dataDir ? *options.dataDir : engine::defaultDataDir();
+      analytics::printOutbox(dataDir, std::cout);
+      return 0;
+    }
     tavi::App app(options);
-    if (options.headless) return app.runHeadless(options.frames);
-    // The window comes with the presentation layer; until then run headless.
-    engine::logInfo("tavi: no window yet, running headless for {} frames", options.frames < 0 ? 60 : options.frames);
-    return app.runHeadless(options.frames < 0 ? 60 : options.frames);
+    return options.headless ? app.runAutomation() : app.runWindow();
   } catch (const engine::StoreError& e) {
     std::fprintf(stderr, "tavi: %s\n", e.what());
     return 3;
@@ -23,7 +26,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavi: %s\n", e.what());
     return 4;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tavi: unexpected error: %s\n", e.what());
+    std::fprintf(stderr, "tavi: %s\n", e.what());
     return 1;
   }
 }

@@ -9,10 +9,14 @@
 namespace tavi {
 
 struct Options {
+  enum class Command { Run, Events };
+  Command command = Command::Run;
   bool headless = false;
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> assetsDir;
-  int frames = -1;  // headless: frames to run before quitting (-1: until quit)
+  std::optional<std::filesystem::path> script;  // headless: requests from this file instead of standard input
+  int screenWidth = 1080, screenHeight = 1920;  // headless screen
+  bool screenGiven = false;
   double frameTime = 1.0 / 60.0;
 };
 

@@ -1,0 +1,35 @@
+#pragma once
+// Runs the real tavi program headless with a list of requests and collects
+// its replies, for end-to-end tests.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tavi::e2e {
+
+using Json = nlohmann::json;
+
+struct Run {
+  std::vector<Json> replies;
+  std::string stderrText;
+  int exitCode = -1;
+  // The reply to request i; fails the test (throws) if there is none.
+  const Json& at(size_t i) const;
+};
+
+// A fresh data folder, removed at the end of the test.
+struct DataDir {
+  std::filesystem::path path;
+  DataDir();
+  ~DataDir();
+};
+
+// Starts `tavi --headless --data-dir DIR [extra...]`, writes every request as
+// one line on its standard input, closes it and waits (bounded) for the end.
+Run runTavi(const std::filesystem::path& dataDir, const std::vector<Json>& requests,
+            const std::vector<std::string>& extraArgs = {});
+
+}  // namespace tavi::e2e
