@@ -12,18 +12,32 @@
 #include "engine/files/scene_files.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
+#include "engine/render/display.h"
+#include "engine/render/render_types.h"
+#include "engine/text/input_field.h"
+#include "engine/text/text_types.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
+#include "shell/shell_types.h"
+
+#include <SDL.h>
 
 namespace tavi {
 
 void registerTypes() {
   engine::registerSceneHelperTypes();
+  engine::registerRenderTypes();
   engine::registerUiTypes();
+  engine::registerImageType();
+  engine::registerTextTypes();
+  registerShellTypes();
 }
 
 struct App::Systems {
+  explicit Systems(bool headless) : display(engine::DisplayOptions{headless}) {}
+  engine::Display display;
   engine::UiSystem ui;
 };
 
@@ -38,8 +52,20 @@ App::App(const Options& options) : options_(options) {
   engine::Screen::setSize(options.screenWidth, options.screenHeight);
 
   world_ = std::make_unique<engine::World>();
-  systems_ = std::make_unique<Systems>();
+  systems_ = std::make_unique<Systems>(options.headless);
+  if (options.headless) engine::Screen::setSize(options.screenWidth, options.screenHeight);
+  systems_->display.install(*world_);
   systems_->ui.install(*world_);
+  systems_->display.addLayer(100, [ui = &systems_->ui](engine::Painter& p) { ui->draw(p); });
+  engine::platform::setVibrationHandler([d = &systems_->display] { d->vibrate(); });
+  engine::platform::setOrientationHandler([d = &systems_->display](engine::Orientation o) { d->setOrientation(o); });
+  if (!options.headless) {
+    // Typing goes to the focused text field only, so keys stay keys elsewhere.
+    world_->addHook(engine::Phase::Input, [] {
+      bool want = engine::InputField::focused() != nullptr;
+      if (want != (SDL_IsTextInputActive() == SDL_TRUE)) want ? SDL_StartTextInput() : SDL_StopTextInput();
+    });
+  }
   world_->setSceneSource(std::make_shared<engine::SceneFiles>(engine::Resources::root() / "scenes"));
   world_->loadScene(0);
   world_->applyPendingLoad();
@@ -47,7 +73,8 @@ App::App(const Options& options) : options_(options) {
 
 App::~App() {
   quit();
-  systems_.reset();
+  engine::platform::setVibrationHandler(nullptr);
+  engine::platform::setOrientationHandler(nullptr);
   world_.reset();
   analytics::Client::setCurrent(nullptr);
   analytics_.reset();
@@ -76,8 +103,18 @@ int App::runAutomation() {
 }
 
 int App::runWindow() {
-  engine::logError("this build has no window yet; run with --headless");
-  return 1;
+  // Frames last as long as they really take (the display waits for the
+  // monitor); the world caps a long stall so physics does not leap.
+  std::uint64_t last = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (!world_->quitRequested()) {
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - last) / frequency;
+    last = now;
+    world_->frame(dt > 0 ? dt : 1.0 / 60);
+  }
+  quit();
+  return 0;
 }
 
 std::optional<engine::Rect> App::screenRectOf(engine::SceneObject& object) {
@@ -136,9 +173,6 @@ engine::Json App::analyticsEvents() {
 
 int App::vibrations() const { return engine::platform::vibrationCount(); }
 
-bool App::screenshot(const std::string& file) {
-  engine::logError("cannot write {}: this build draws nothing yet", file);
-  return false;
-}
+bool App::screenshot(const std::string& file) { return systems_->display.screenshot(file); }
 
 }  // namespace tavi
