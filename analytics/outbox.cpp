@@ -292,7 +292,7 @@ fs::path damagedCopyPath(const fs::path& file, std::time_t when) {
     return true;
   };
   fs::path candidate = base;
-  for (int n = 2; !isFree(candidate); ++n) candidate = withSuffix(base, "-" + std::to_string(n));
+  for (int n = 2; !isFree(candidate); ++n) candidate = withSuffix(base, fmt::format("-{}", n));
   return candidate;
 }
 

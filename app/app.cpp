@@ -6,6 +6,7 @@
 
 #include "analytics/client.h"
 #include "app/automation.h"
+#include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
 #include "engine/core/scene_helpers.h"
 #include "engine/files/resources.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
 #include "engine/render/display.h"
+#include "engine/render/particles.h"
 #include "engine/render/render_types.h"
 #include "engine/text/input_field.h"
 #include "engine/text/text_types.h"
@@ -32,6 +34,8 @@ void registerTypes() {
   engine::registerUiTypes();
   engine::registerImageType();
   engine::registerTextTypes();
+  engine::registerAudioTypes();
+  engine::registerParticleType();
   registerShellTypes();
 }
 
@@ -56,6 +60,8 @@ App::App(const Options& options) : options_(options) {
   if (options.headless) engine::Screen::setSize(options.screenWidth, options.screenHeight);
   systems_->display.install(*world_);
   systems_->ui.install(*world_);
+  // Before any scene: clips loaded before the mixer opens would stay silent.
+  engine::AudioSystem::install(*world_);
   systems_->display.addLayer(100, [ui = &systems_->ui](engine::Painter& p) { ui->draw(p); });
   engine::platform::setVibrationHandler([d = &systems_->display] { d->vibrate(); });
   engine::platform::setOrientationHandler([d = &systems_->display](engine::Orientation o) { d->setOrientation(o); });

@@ -37,6 +37,7 @@ function(tavi_library name)
     gtest_discover_tests(${name}_tests
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "TAVI_ASSETS=${PROJECT_SOURCE_DIR}/assets;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+      # One variable only: CTest splits a list here. scripts/test sets the SDL drivers.
+      PROPERTIES ENVIRONMENT "TAVI_ASSETS=${PROJECT_SOURCE_DIR}/assets")
   endif()
 endfunction()

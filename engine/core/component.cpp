@@ -35,7 +35,7 @@ std::string Component::typeName() const {
   return name;
 }
 
-std::string Component::describe() const {
+std::string Component::description() const {
   return "component " + typeName() + (object_ ? " on " + object_->path() : std::string());
 }
 

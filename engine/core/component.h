@@ -33,7 +33,7 @@ class Component : public Lifetime {
   // The reflected type, or nullptr for a type that was never registered.
   const TypeInfo* type() const { return type_; }
   std::string typeName() const;
-  std::string describe() const override;
+  std::string description() const override;
 
   template <class T>
   T* getComponent() const;
@@ -47,7 +47,9 @@ class Component : public Lifetime {
   size_t runningRoutineCount() const { return routines_.size(); }
 
   // Delayed calls of one of this component's callable methods, by name, in
-  // scaled seconds. They end with the component.
+  // scaled seconds. They end with the component, not when it is disabled.
+  // Only methods without an argument can be called this way; others are
+  // refused with a logged error.
   void invoke(std::string_view method, double delaySeconds);
   void invokeRepeating(std::string_view method, double delaySeconds, double repeatSeconds);
   void cancelInvoke();

@@ -25,7 +25,11 @@ Component* findComponentByType(SceneObject& o, std::string_view type) {
 void callBoundListener(const BoundListener& l, const Json& eventValue) {
   SceneObject* target = l.target.get();
   if (!target) {
-    logError("event listener {}.{}: its object was destroyed", l.component, l.method);
+    try {
+      (void)*l.target;  // the handle's own error says what is gone
+    } catch (const DestroyedError& e) {
+      logError("event listener {}.{} skipped: {}", l.component, l.method, e.what());
+    }
     return;
   }
   Component* c = findComponentByType(*target, l.component);
@@ -68,7 +72,11 @@ void readBoundListeners(const Json& j, std::vector<BoundListener>& out, ReadCont
       throw FieldError(where + l.component + " has no callable method \"" + l.method + "\"");
     if (!findComponentByType(*l.target.get(), l.component))
       throw FieldError(where + "the object " + e["target"].get<std::string>() + " has no " + l.component + " component");
-    if (e.contains("arg")) l.argument = e["arg"];
+    if (e.contains("arg")) {
+      if (!type->method(l.method)->takesArgument)
+        throw FieldError(where + l.component + "." + l.method + " takes no argument, but the listener gives one");
+      l.argument = e["arg"];
+    }
     out.push_back(std::move(l));
   }
 }

@@ -41,6 +41,9 @@ class Event {
     bound_ = o.bound_;
     return *this;
   }
+  // A move is the same event in a new place (a growing list): it keeps them all.
+  Event(Event&&) noexcept = default;
+  Event& operator=(Event&&) noexcept = default;
 
   ListenerId addListener(std::function<void(A...)> fn) {
     ListenerId id = nextListenerId();

@@ -19,17 +19,37 @@ class DestroyedError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+template <class T>
+class Ref;
+
 // Base of everything a handle can point at.
 class Lifetime : public std::enable_shared_from_this<Lifetime> {
  public:
   virtual ~Lifetime() = default;
   bool isDestroyed() const { return destroyed_; }
   // Short description for error messages ("object /Canvas/Panel", "component Image on /Canvas").
-  virtual std::string describe() const = 0;
+  virtual std::string description() const = 0;
 
  protected:
   friend class World;
+  // Handles may outlive the target's memory: they keep its last description
+  // so their error can still say what was destroyed. Most things die with no
+  // handle watching, and pay nothing for it.
+  void markDestroyed() {
+    destroyed_ = true;
+    if (epitaph_.use_count() > 1) *epitaph_ = description();
+  }
   bool destroyed_ = false;
+
+ private:
+  template <class T>
+  friend class Ref;
+  // Shared with every handle to this thing; made for the first one.
+  std::shared_ptr<const std::string> sharedEpitaph() const {
+    if (!epitaph_) epitaph_ = std::make_shared<std::string>(destroyed_ ? description() : std::string());
+    return epitaph_;
+  }
+  mutable std::shared_ptr<std::string> epitaph_;
 };
 
 template <class T>
@@ -37,7 +57,9 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(const std::shared_ptr<T>& target) : target_(target), set_(target != nullptr) {}
+  Ref(const std::shared_ptr<T>& target) : target_(target), set_(target != nullptr) {
+    if (target) epitaph_ = static_cast<const Lifetime&>(*target).sharedEpitaph();
+  }
   // From a raw pointer to an object that lives in a shared_ptr (every scene
   // object and component does).
   Ref(T* raw) {
@@ -45,11 +67,12 @@ class Ref {
     if (auto owner = raw->weak_from_this().lock()) {
       target_ = std::shared_ptr<T>(owner, raw);
     }
+    epitaph_ = static_cast<const Lifetime*>(raw)->sharedEpitaph();
     set_ = true;
   }
   template <class U>
     requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-  Ref(const Ref<U>& other) : target_(other.target_), set_(other.set_) {}
+  Ref(const Ref<U>& other) : target_(other.target_), epitaph_(other.epitaph_), set_(other.set_) {}
 
   // True once assigned a target, even if that target is destroyed since.
   bool isSet() const { return set_; }
@@ -72,6 +95,7 @@ class Ref {
 
   void reset() {
     target_.reset();
+    epitaph_.reset();
     set_ = false;
   }
 
@@ -98,12 +122,15 @@ class Ref {
   T* checked() const {
     if (!set_) throw DestroyedError("a reference that was never set was used");
     auto t = target_.lock();
-    if (!t) throw DestroyedError("a reference to a destroyed object was used");
-    if (t->isDestroyed()) throw DestroyedError(t->describe() + " was destroyed but is still used");
-    return t.get();
+    if (t && !t->isDestroyed()) return t.get();
+    // Through the base: component types have a static describe(Describe<T>&) of their own.
+    std::string what = t ? static_cast<const Lifetime&>(*t).description() : epitaph_ ? *epitaph_ : std::string();
+    if (what.empty()) throw DestroyedError("a reference to an object that no longer exists was used");
+    throw DestroyedError(what + " was destroyed but is still used");
   }
 
   std::weak_ptr<T> target_;
+  std::shared_ptr<const std::string> epitaph_;
   bool set_ = false;
 };
 

@@ -37,7 +37,29 @@ void Input::sample() {
     return nullptr;
   };
 
+  // A finger shows at most one beginning or end per frame: an event that
+  // would hide one (a tap that begins and ends before the frame, a finger
+  // put down again at once) waits for the next frame, with that finger's
+  // later events.
+  std::vector<Event> later;
+  std::unordered_set<int> held;
+  auto isTouch = [](Event::Kind k) {
+    return k == Event::Kind::TouchBegin || k == Event::Kind::TouchMove || k == Event::Kind::TouchEnd ||
+           k == Event::Kind::TouchCancel;
+  };
   for (auto& e : queue_) {
+    if (isTouch(e.kind)) {
+      const Touch* t = findTouch(e.id);
+      bool ending = e.kind == Event::Kind::TouchEnd || e.kind == Event::Kind::TouchCancel;
+      bool hides = t && ((ending && t->phase == TouchPhase::Began) ||
+                         (e.kind == Event::Kind::TouchBegin &&
+                          (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Cancelled)));
+      if (held.count(e.id) || hides) {
+        held.insert(e.id);
+        later.push_back(std::move(e));
+        continue;
+      }
+    }
     switch (e.kind) {
       case Event::Kind::MouseMove: mouse_ = e.position; break;
       case Event::Kind::MouseDown:
@@ -71,7 +93,7 @@ void Input::sample() {
       case Event::Kind::Text: typed_ += e.text; break;
     }
   }
-  queue_.clear();
+  queue_ = std::move(later);
 }
 
 }  // namespace engine

@@ -53,7 +53,9 @@ class Input {
   void releaseKey(std::string_view key);
   void typeText(std::string_view utf8);
 
-  // Applies the events fed since the last call.
+  // Applies the events fed since the last call. A finger shows at most one
+  // beginning or end per frame: a tap fed between two frames is Began in
+  // one frame and Ended in the next.
   void sample();
 
  private:

@@ -22,7 +22,7 @@ std::shared_ptr<SceneObject> SceneObject::createDetached(std::string name) {
   return std::make_shared<SceneObject>(std::move(name));
 }
 
-std::string SceneObject::describe() const { return "object " + path(); }
+std::string SceneObject::description() const { return "object " + path(); }
 
 std::string SceneObject::path() const {
   std::string p;
@@ -53,8 +53,15 @@ SceneObject& SceneObject::root() {
 
 void SceneObject::setParent(SceneObject* newParent, bool keepWorldPosition) {
   if (newParent == parent_) return;
+  if (destroyed_) throw DestroyedError(description() + " was destroyed and cannot be moved");
+  if (newParent && newParent->destroyed_)
+    throw DestroyedError("cannot move " + path() + " under " + newParent->description() + ": it was destroyed");
   for (SceneObject* p = newParent; p; p = p->parent_)
     if (p == this) throw std::logic_error("cannot make " + path() + " a child of its own descendant " + newParent->path());
+  const bool wasDetached = isDetached();
+  if (!wasDetached && newParent && newParent->isDetached())
+    throw std::logic_error("cannot move " + path() + " into the detached tree " + newParent->root().path() +
+                           ": it would keep running outside every scene; copy it with World::cloneDetached instead");
   Mat4 world = localToWorld();
   auto self = std::static_pointer_cast<SceneObject>(shared_from_this());
   // Leave the old place.
@@ -86,8 +93,12 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPosition) {
   }
   bool was = activeInHierarchy_;
   updateActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
-  if (was != activeInHierarchy_ && scene_)
-    if (auto* w = World::currentOrNull()) w->onActivationChanged(*this);
+  auto* w = World::currentOrNull();
+  if (!w || !scene_) return;
+  if (wasDetached)
+    w->activateTree(*this);  // a detached tree just entered a scene: it comes alive
+  else if (was != activeInHierarchy_)
+    w->onActivationChanged(*this);
 }
 
 size_t SceneObject::siblingCount() const {
@@ -188,6 +199,9 @@ Component& SceneObject::addComponent(const TypeInfo& type) {
 }
 
 Component& SceneObject::attachComponent(std::shared_ptr<Component> component, const TypeInfo* type) {
+  if (destroyed_)
+    throw DestroyedError(description() + " was destroyed; " + (type ? type->name : component->typeName()) +
+                         " cannot be added to it");
   Component& c = *component;
   c.object_ = this;
   c.type_ = type;

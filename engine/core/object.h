@@ -33,7 +33,7 @@ class SceneObject : public Lifetime {
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
-  std::string describe() const override;
+  std::string description() const override;
 
   // "/Root/Child/Leaf" from the top of its tree.
   std::string path() const;

@@ -1,7 +1,11 @@
 #include "engine/core/reflect.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+
+#include <cxxabi.h>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -20,6 +24,14 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
   for (auto& m : methods)
     if (m.name == n) return &m;
   return nullptr;
+}
+
+std::string readableTypeName(const char* mangledName) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangledName, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangledName;
+  std::free(demangled);
+  return name;
 }
 
 TypeRegistry& TypeRegistry::global() {

@@ -155,6 +155,11 @@ class Describe {
   TypeInfo& info_;
 };
 
+// A C++ type's name as people read it ("Brindle::Analytics::ToggleMenu").
+std::string readableTypeName(const char* mangledName);
+inline std::string readableTypeName(const std::type_info& type) { return readableTypeName(type.name()); }
+inline std::string readableTypeName(std::type_index type) { return readableTypeName(type.name()); }
+
 // Every reflected type by name and by C++ type.
 class TypeRegistry {
  public:
@@ -190,7 +195,16 @@ class TypeRegistry {
  private:
   template <class T>
   TypeInfo& add(std::string name, TypeInfo::Kind kind) {
-    if (auto it = byCpp_.find(typeid(T)); it != byCpp_.end()) return *it->second;
+    if (auto it = byCpp_.find(typeid(T)); it != byCpp_.end()) {
+      // Registering again under the same name is harmless; two names for one type are a mistake.
+      if (it->second->name != name)
+        throw std::logic_error(readableTypeName(typeid(T)) + " is registered as \"" + it->second->name +
+                               "\" and cannot also be \"" + name + "\"");
+      return *it->second;
+    }
+    if (auto it = byName_.find(name); it != byName_.end())
+      throw std::logic_error("two types are registered as \"" + name + "\": " + readableTypeName(it->second->cppType) +
+                             " and " + readableTypeName(typeid(T)));
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->kind = kind;
@@ -228,7 +242,7 @@ struct IsRecord
 template <class T>
 struct Codec<T, std::enable_if_t<IsRecord<T>::value>> {
   static const TypeInfo& info() {
-    static TypeInfo& i = TypeRegistry::global().addRecord<T>(typeid(T).name());
+    static TypeInfo& i = TypeRegistry::global().addRecord<T>(readableTypeName(typeid(T)));
     return i;
   }
   static std::string typeName() { return "object"; }

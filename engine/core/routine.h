@@ -7,8 +7,9 @@
 // handle, or with stopAllRoutines().
 //
 // A Task belongs to nothing: calling a Task function starts it, and after
-// each wait it continues on the main thread. It must check by itself whether
-// the objects it uses still exist (handles make that easy).
+// each wait (any of those below, or a Routine) it continues on the main
+// thread. It must check by itself whether the objects it uses still exist
+// (handles make that easy). An exception ends the task and is logged.
 
 #include <coroutine>
 #include <cstdint>

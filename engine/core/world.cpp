@@ -28,13 +28,16 @@ struct World::Invocation {
 
 namespace {
 
+// Sums of frame times drift: 60 frames of 1/60 s may fall just short of 1 s.
+constexpr double kTimeTolerance = 1e-9;
+
 // Runs one step of a component, so a fault ends that step only.
 template <class F>
 void guarded(Component& c, const char* step, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    logError("{} of {} failed: {}", step, c.describe(), e.what());
+    logError("{} of {} failed: {}", step, c.description(), e.what());
   }
 }
 
@@ -42,9 +45,9 @@ void logRoutineError(Component& owner, const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    logError("routine of {} ended by an error: {}", owner.describe(), e.what());
+    logError("routine of {} ended by an error: {}", owner.description(), e.what());
   } catch (...) {
-    logError("routine of {} ended by an unknown error", owner.describe());
+    logError("routine of {} ended by an unknown error", owner.description());
   }
 }
 
@@ -68,7 +71,11 @@ World::~World() {
   for (auto& t : tasks_) t.handle.destroy();
   tasks_.clear();
   graveyard_.clear();
+  // Leave the chain of worlds wherever this one sits in it, so no world is
+  // left pointing at this one.
   current_ = saved == this ? previous_ : saved;
+  for (World* w = current_; w; w = w->previous_)
+    if (w->previous_ == this) w->previous_ = previous_;
 }
 
 World& World::current() {
@@ -102,12 +109,14 @@ void World::frame(double unscaledDelta) {
   forEachLive([](Component& c) { guarded(c, "frame step", [&] { c.onFrame(); }); });
   runRoutines(ResumePhase::Routines);                     // 5
   runInvocations();
-  runTasks();
+  runTasks(ResumePhase::Routines);
   for (auto& h : hooks_[static_cast<int>(Phase::Animate)]) h();  // 6
   forEachLive([](Component& c) { guarded(c, "late frame step", [&] { c.onLateFrame(); }); });  // 7
   for (auto& h : hooks_[static_cast<int>(Phase::Draw)]) h();
+  forEachLive([](Component& c) { guarded(c, "gui step", [&] { c.onGui(); }); });
   inEndOfFrame_ = true;                                   // 8
   runRoutines(ResumePhase::EndOfFrame);
+  runTasks(ResumePhase::EndOfFrame);
   for (auto& h : hooks_[static_cast<int>(Phase::EndOfFrame)]) h();
   inEndOfFrame_ = false;
   runDeferredDestructions();
@@ -127,7 +136,10 @@ void World::forEachLive(F&& step) {
 }
 
 void World::runStarts() {
-  for (size_t i = 0; i < startQueue_.size(); ++i) {
+  // Components created by a start step wait for the next frame, like those
+  // created by any other step.
+  const size_t count = startQueue_.size();
+  for (size_t i = 0; i < count; ++i) {
     Component* c = startQueue_[i];
     if (!c || c->destroyed_ || c->started_) {
       startQueue_[i] = nullptr;
@@ -143,10 +155,8 @@ void World::runStarts() {
 
 void World::runPhysics() {
   physicsDebt_ += deltaTime_;
-  // A small tolerance keeps 0.02 s steps from drifting on float sums.
-  const double eps = 1e-9;
   int steps = 0;
-  while (physicsDebt_ + eps >= fixedDelta_ && steps < 16) {
+  while (physicsDebt_ + kTimeTolerance >= fixedDelta_ && steps < 16) {
     physicsDebt_ -= fixedDelta_;
     fixedTime_ += fixedDelta_;
     ++steps;
@@ -156,6 +166,22 @@ void World::runPhysics() {
     inPhysics_ = false;
   }
   if (steps == 16) physicsDebt_ = 0;  // give up on a debt the machine cannot pay
+}
+
+void World::setFixedDeltaTime(double s) {
+  if (!(s > 0)) {
+    logError("fixed time step of {} s refused: it must be more than 0; it stays {} s", s, fixedDelta_);
+    return;
+  }
+  fixedDelta_ = s;
+}
+
+void World::setMaxDeltaTime(double s) {
+  if (!(s > 0)) {
+    logError("longest frame of {} s refused: it must be more than 0; it stays {} s", s, maxDelta_);
+    return;
+  }
+  maxDelta_ = s;
 }
 
 void World::quit() {
@@ -184,7 +210,7 @@ void World::registerComponent(Component& c) {
 }
 
 void World::createComponentIfNeeded(Component& c) {
-  if (c.created_ || c.destroyed_ || !c.object_ || !c.object_->activeInHierarchy()) return;
+  if (c.created_ || c.destroyed_ || !c.object_ || c.object_->destroyed_ || !c.object_->activeInHierarchy()) return;
   c.created_ = true;
   if (!c.startQueued_) {
     c.startQueued_ = true;
@@ -194,7 +220,9 @@ void World::createComponentIfNeeded(Component& c) {
 }
 
 void World::refreshComponent(Component& c) {
-  bool shouldLive = c.registered_ && c.created_ && c.enabled_ && !c.destroyed_ && c.object_ && c.object_->activeInHierarchy();
+  // Nothing in a tree being destroyed comes back to life, whatever its last steps do.
+  bool shouldLive = c.registered_ && c.created_ && c.enabled_ && !c.destroyed_ && c.object_ && !c.object_->destroyed_ &&
+                    c.object_->activeInHierarchy();
   if (shouldLive == c.live_) return;
   c.live_ = shouldLive;
   if (shouldLive)
@@ -247,7 +275,13 @@ void World::compactComponents() {
 
 SceneObject& World::attach(std::shared_ptr<SceneObject> root, SceneObject* parent, Scene* scene) {
   if (!root) throw std::logic_error("attach: no object given");
+  if (root->isDestroyed()) throw DestroyedError("attach: " + root->description() + " was destroyed");
+  if (parent && parent->isDestroyed())
+    throw DestroyedError("attach: " + parent->description() + " was destroyed; nothing can be put under it");
   if (!root->isDetached()) throw std::logic_error("attach: " + root->path() + " is already in a scene");
+  if (root->parent_)
+    throw std::logic_error("attach: " + root->path() +
+                           " belongs to another tree; use setParent to move it or instantiate to copy it");
   Scene* target = parent ? parent->scene_ : scene ? scene : active_.get();
   root->parent_ = parent;
   if (parent)
@@ -310,6 +344,7 @@ std::shared_ptr<SceneObject> cloneTree(const SceneObject& src, RefMap& map,
 }  // namespace
 
 std::shared_ptr<SceneObject> World::cloneDetached(const SceneObject& original) {
+  if (original.isDestroyed()) throw DestroyedError("cannot copy " + original.description() + ": it was destroyed");
   RefMap map;
   std::vector<std::pair<const Component*, Component*>> pairs;
   auto copy = cloneTree(original, map, pairs);
@@ -343,72 +378,100 @@ void World::destroyImmediate(SceneObject& object) {
   if (object.destroyed_) return;
   auto keep = std::static_pointer_cast<SceneObject>(object.shared_from_this());
   graveyard_.push_back(keep);
+  Scene* scene = object.scene_;
   destroyTree(object);
   // Leave the tree.
   if (object.parent_) {
     std::erase(object.parent_->children_, keep);
-  } else if (object.scene_) {
-    std::erase(object.scene_->roots_, keep);
+  } else if (scene) {
+    std::erase(scene->roots_, keep);
   }
   object.parent_ = nullptr;
 }
 
-void World::destroyTree(SceneObject& object) {
-  // Disable steps first (the whole tree goes inactive), then destruction steps.
-  object.destroyed_ = true;
-  for (auto& c : std::vector(object.components_)) destroyComponentNow(*c);
-  for (auto& ch : std::vector(object.children_)) destroyTree(*ch);
-  object.activeInHierarchy_ = false;
+void World::destroyTree(SceneObject& root) {
+  // The whole tree is marked first, so nothing in it can be destroyed twice
+  // or grow new parts; then every disable step, then every destruction step,
+  // parents before children. The tree leaves its scene.
+  std::vector<std::shared_ptr<SceneObject>> tree;
+  std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+    if (o.destroyed_) return;
+    o.markDestroyed();
+    tree.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
+    for (auto& ch : o.children_) collect(*ch);
+  };
+  collect(root);
+  for (auto& o : tree)
+    for (auto& c : std::vector(o->components_)) retire(*c);
+  for (auto& o : tree)
+    for (auto& c : std::vector(o->components_)) bury(*c);
+  for (auto& o : tree) {
+    o->activeInHierarchy_ = false;
+    o->scene_ = nullptr;
+  }
 }
 
 void World::destroyImmediate(Component& c) {
   if (c.destroyed_) return;
   graveyard_.push_back(c.shared_from_this());
-  destroyComponentNow(c);
+  retire(c);
+  bury(c);
   if (c.object_) std::erase_if(c.object_->components_, [&](auto& p) { return p.get() == &c; });
 }
 
-void World::destroyComponentNow(Component& c) {
+void World::retire(Component& c) {
   if (c.destroyed_) return;
   if (c.live_) {
     c.live_ = false;
     guarded(c, "disable step", [&] { c.onDisable(); });
   }
+}
+
+void World::bury(Component& c) {
+  if (c.destroyed_) return;
+  if (c.created_) guarded(c, "destruction step", [&] { c.onDestroy(); });
+  c.markDestroyed();
+  unregister(c);
+  // After the last steps, which may themselves have started some.
   stopAllRoutines(c);
   cancelInvoke(c, {}, true);
-  if (c.created_) guarded(c, "destruction step", [&] { c.onDestroy(); });
-  c.destroyed_ = true;
-  unregister(c);
 }
 
 void World::runDeferredDestructions() {
-  if (deferred_.empty()) return;
-  std::vector<DeferredDestroy> due;
-  std::vector<DeferredDestroy> later;
-  for (auto& d : deferred_) (d.at < 0 || d.at <= time_ ? due : later).push_back(d);
-  deferred_ = std::move(later);
-  for (auto& d : due) {
-    auto target = d.target.lock();
-    if (!target || target->isDestroyed()) continue;
-    if (auto* o = dynamic_cast<SceneObject*>(target.get()))
-      destroyImmediate(*o);
-    else if (auto* c = dynamic_cast<Component*>(target.get()))
-      destroyImmediate(*c);
+  // What the destruction steps destroy in turn goes in the same frame.
+  while (!deferred_.empty()) {
+    std::vector<std::weak_ptr<Lifetime>> due;
+    std::erase_if(deferred_, [&](const DeferredDestroy& d) {
+      bool now = d.at < 0 || d.at <= time_ + kTimeTolerance;
+      if (now) due.push_back(d.target);
+      return now;
+    });
+    if (due.empty()) return;
+    for (auto& d : due) {
+      auto target = d.lock();
+      if (!target || target->isDestroyed()) continue;
+      if (auto* o = dynamic_cast<SceneObject*>(target.get()))
+        destroyImmediate(*o);
+      else if (auto* c = dynamic_cast<Component*>(target.get()))
+        destroyImmediate(*c);
+    }
   }
 }
 
 void World::clearScene(Scene& scene) {
-  auto roots = scene.roots_;
+  // Taken out first: erasing each root from the list as it goes would make
+  // a scene change quadratic in its number of roots.
+  auto roots = std::exchange(scene.roots_, {});
   for (auto& r : roots) destroyImmediate(*r);
-  scene.roots_.clear();
 }
 
 // ------------------------------------------------------------------ routines
 
 RoutineHandle World::startRoutine(Component& owner, Routine routine) {
   if (!routine.valid()) return {};
-  if (owner.destroyed_ || !owner.object_ || !owner.object_->activeInHierarchy() || !owner.registered_) {
-    logWarning("routine not started: {} is not on an active object", owner.describe());
+  if (owner.destroyed_ || !owner.object_ || owner.object_->isDestroyed() || !owner.object_->activeInHierarchy() ||
+      !owner.registered_) {
+    logWarning("routine not started: {} is not on an active object", owner.description());
     return {};
   }
   auto rec = std::make_unique<RoutineRecord>();
@@ -468,23 +531,25 @@ bool World::ready(const Wait& w, ResumePhase phase) const {
   switch (w.kind) {
     case K::None:
     case K::NextFrame: return true;
-    case K::ScaledSeconds: return time_ + 1e-9 >= w.until;
-    case K::UnscaledSeconds: return unscaledTime_ + 1e-9 >= w.until;
+    case K::ScaledSeconds: return time_ + kTimeTolerance >= w.until;
+    case K::UnscaledSeconds: return unscaledTime_ + kTimeTolerance >= w.until;
     case K::Until: return w.condition && w.condition();
     case K::While: return !w.condition || !w.condition();
     default: return false;
   }
 }
 
+bool World::waitIsOver(const Wait& w, ResumePhase phase) {
+  if (w.kind != Wait::Kind::Child) return ready(w, phase);
+  // An awaited routine advances in its awaiter's place; when it has
+  // finished, the awaiter goes on.
+  auto child = Routine::Handle::from_address(w.child.address());
+  return child.done() || advanceCoroutine(child, phase);
+}
+
 bool World::advanceCoroutine(Routine::Handle h, ResumePhase phase) {
   auto& p = h.promise();
-  if (p.wait.kind == Wait::Kind::Child) {
-    auto child = Routine::Handle::from_address(p.wait.child.address());
-    if (!child.done() && !advanceCoroutine(child, phase)) return false;
-    // The inner routine has finished: the outer one goes on.
-  } else if (!ready(p.wait, phase)) {
-    return false;
-  }
+  if (!waitIsOver(p.wait, phase)) return false;
   h.resume();
   if (!h.done()) p.wait.frame = frame_, p.wait.beganAtEndOfFrame = inEndOfFrame_;
   return h.done();
@@ -501,7 +566,7 @@ void World::runRoutines(ResumePhase phase) {
     try {
       finished = advanceCoroutine(r->handle, phase);
     } catch (const std::exception& e) {
-      logError("routine of {} ended by an error: {}", r->owner->describe(), e.what());
+      logError("routine of {} ended by an error: {}", r->owner->description(), e.what());
       finished = true;
     }
     r->running = false;
@@ -520,9 +585,21 @@ void World::runRoutines(ResumePhase phase) {
 // ------------------------------------------------------------------ delayed calls
 
 void World::invoke(Component& owner, std::string_view method, double delay, double repeat) {
+  if (owner.destroyed_) {
+    logError("delayed call of {}: {} was destroyed", method, owner.description());
+    return;
+  }
   const TypeInfo* type = owner.type();
-  if (!type || !type->method(method)) {
-    logError("delayed call of {}: {} has no callable method of that name", method, owner.describe());
+  const MethodInfo* m = type ? type->method(method) : nullptr;
+  if (!m) {
+    logError("delayed call of {}: {} has no callable method of that name "
+             "(is its type registered and the method described?)",
+             method, owner.description());
+    return;
+  }
+  if (m->takesArgument) {
+    logError("delayed call of {}: {}.{} needs a {} argument, which a delayed call cannot give", method, type->name,
+             method, m->argumentType);
     return;
   }
   auto inv = std::make_unique<Invocation>();
@@ -548,12 +625,8 @@ void World::runInvocations() {
   size_t count = invocations_.size();
   for (size_t i = 0; i < count; ++i) {
     Invocation* inv = invocations_[i].get();
-    if (inv->cancelled || inv->at > time_ + 1e-9) continue;
+    if (inv->cancelled || inv->at > time_ + kTimeTolerance) continue;
     Component* owner = inv->owner;
-    if (owner->destroyed_) {
-      inv->cancelled = true;
-      continue;
-    }
     if (inv->repeat > 0)
       inv->at += inv->repeat;
     else
@@ -572,10 +645,23 @@ void World::scheduleTask(Wait wait, std::coroutine_handle<> h) {
   tasks_.push_back({std::move(wait), h});
 }
 
-void World::runTasks() {
-  std::vector<TaskEntry> due;
-  std::vector<TaskEntry> waiting;
-  for (auto& t : tasks_) (ready(t.wait, ResumePhase::Routines) ? due : waiting).push_back(std::move(t));
+void World::runTasks(ResumePhase phase) {
+  // Checking a wait may run code (conditions, awaited routines) that
+  // schedules new tasks: they wait for the next pass.
+  std::vector<TaskEntry> pending = std::exchange(tasks_, {});
+  std::vector<TaskEntry> due, waiting;
+  for (auto& t : pending) {
+    bool over = false;
+    try {
+      over = waitIsOver(t.wait, phase);
+    } catch (const std::exception& e) {
+      logError("asynchronous task ended by an error in what it waited for: {}", e.what());
+      t.handle.destroy();
+      continue;
+    }
+    (over ? due : waiting).push_back(std::move(t));
+  }
+  for (auto& t : tasks_) waiting.push_back(std::move(t));
   tasks_ = std::move(waiting);
   // A resumed task that waits again schedules itself for a later frame.
   for (auto& t : due) t.handle.resume();
@@ -604,72 +690,108 @@ void World::loadScene(std::string_view name) {
   loadScene(index);
 }
 
+namespace {
+std::shared_ptr<AsyncLoad> failedLoad() {
+  auto op = std::make_shared<AsyncLoad>();
+  op->failed = true;
+  op->done = true;
+  return op;
+}
+}  // namespace
+
 void World::loadScene(int index) {
   if (index < 0 || index >= sceneCount()) {
     logError("scene index {} is outside the scene list (0 to {}); nothing is loaded", index, sceneCount() - 1);
     return;
   }
-  pending_ = {index, nullptr};
+  requestLoad(index, nullptr);
 }
 
 std::shared_ptr<AsyncLoad> World::loadSceneAsync(int index) {
-  auto op = std::make_shared<AsyncLoad>();
   if (index < 0 || index >= sceneCount()) {
     logError("scene index {} is outside the scene list (0 to {}); nothing is loaded", index, sceneCount() - 1);
-    op->failed = true;
-    op->done = true;
-    return op;
+    return failedLoad();
   }
-  pending_ = {index, op};
+  auto op = std::make_shared<AsyncLoad>();
+  requestLoad(index, op);
   return op;
 }
 
 std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
   int index = sceneIndex(name);
-  if (index < 0) logError("scene \"{}\" is not in the scene list; nothing is loaded", name);
+  if (index < 0) {
+    logError("scene \"{}\" is not in the scene list; nothing is loaded", name);
+    return failedLoad();
+  }
   return loadSceneAsync(index);
 }
 
+void World::requestLoad(int index, std::shared_ptr<AsyncLoad> async) {
+  // Whoever waits on a replaced request learns that it will not happen.
+  if (pending_.async) pending_.async->failed = true, pending_.async->done = true;
+  pending_ = {index, std::move(async)};
+}
+
 void World::reloadScene() {
-  if (active_->index() >= 0) loadScene(active_->index());
+  if (active_->index() < 0) {
+    logError("reloadScene: no scene from the scene list is loaded yet, so there is nothing to reload");
+    return;
+  }
+  loadScene(active_->index());
 }
 
 void World::applyPendingLoad() {
   if (pending_.index < 0) return;
   PendingLoad load = std::move(pending_);
   pending_ = {};
-  std::shared_ptr<const void> prepared;
-  try {
-    prepared = source_->prepare(load.index);
-  } catch (const std::exception& e) {
-    logError("scene {} could not be prepared: {}", load.index, e.what());
-    if (load.async) load.async->failed = true, load.async->done = true;
-    return;
+  bool loaded = false;
+  if (!source_) {
+    logError("scene {} was not loaded: the scene list was removed", load.index);
+  } else {
+    try {
+      std::shared_ptr<const void> prepared = source_->prepare(load.index);
+      if (load.async) load.async->prepared = 1.0f;
+      loaded = doLoad(load.index, prepared);
+    } catch (const std::exception& e) {
+      logError("scene {} could not be prepared: {}", load.index, e.what());
+    }
   }
-  if (load.async) load.async->prepared = 1.0f;
-  doLoad(load.index, prepared);
-  if (load.async) load.async->done = true;
+  if (load.async) load.async->failed = !loaded, load.async->done = true;
 }
 
-void World::doLoad(int index, std::shared_ptr<const void> prepared) {
+bool World::doLoad(int index, std::shared_ptr<const void> prepared) {
   std::vector<std::shared_ptr<SceneObject>> roots;
   auto names = source_->names();
+  const std::string& name = names.at(static_cast<size_t>(index));
   try {
     roots = source_->build(index, prepared);
   } catch (const std::exception& e) {
-    logError("scene \"{}\" was not loaded: {}", names[static_cast<size_t>(index)], e.what());
-    return;
+    logError("scene \"{}\" was not loaded: {}", name, e.what());
+    return false;
   }
+  for (auto& r : roots) {
+    if (!r || !r->isDetached() || r->parent() || r->isDestroyed()) {
+      logError("scene \"{}\" was not loaded: its source gave {} instead of a new detached root", name,
+               r ? r->description() : std::string("an empty object"));
+      return false;
+    }
+  }
+  // Routines, delayed calls and pending destructions of the old scene end with its objects.
   clearScene(*active_);
-  // Delayed calls and pending destructions of the old scene die with it.
-  std::erase_if(invocations_, [](auto& i) { return i->cancelled; });
-  active_ = std::make_unique<Scene>(names[static_cast<size_t>(index)], index);
+  active_ = std::make_unique<Scene>(name, index);
   for (auto& r : roots) attach(r, nullptr, active_.get());
+  return true;
 }
 
 void World::keepAcrossScenes(SceneObject& object) {
   SceneObject& root = object.root();
-  if (root.scene_ == survivors_.get() || !root.scene_) return;
+  if (!root.scene_) {
+    logError("keepAcrossScenes: {} is in no scene (a template, a tree being built or a destroyed object); "
+             "nothing is kept",
+             object.description());
+    return;
+  }
+  if (root.scene_ == survivors_.get()) return;
   auto keep = std::static_pointer_cast<SceneObject>(root.shared_from_this());
   std::erase(root.scene_->roots_, keep);
   survivors_->roots_.push_back(keep);

@@ -62,13 +62,14 @@ class World {
   double unscaledTime() const { return unscaledTime_; }
   double unscaledDeltaTime() const { return unscaledDelta_; }
   double fixedDeltaTime() const { return fixedDelta_; }
-  void setFixedDeltaTime(double s) { fixedDelta_ = s; }
+  // Refuses (and logs) a step that is not more than 0 seconds.
+  void setFixedDeltaTime(double s);
   double fixedTime() const { return fixedTime_; }
   double timeScale() const { return timeScale_; }
   void setTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
   std::int64_t frameCount() const { return frame_; }
   // Longest frame the loop accepts; longer frames are cut to it.
-  void setMaxDeltaTime(double s) { maxDelta_ = s; }
+  void setMaxDeltaTime(double s);
   bool inPhysicsStep() const { return inPhysics_; }
 
   Input& input() { return input_; }
@@ -79,11 +80,13 @@ class World {
   int sceneCount() const;
   int sceneIndex(std::string_view name) const;
   // Requests a single-scene load, carried out at the start of the next frame.
-  // Unknown names or indices are logged and ignored.
+  // Unknown names or indices are logged and ignored. A later request
+  // replaces an earlier one that was not carried out yet.
   void loadScene(std::string_view name);
   void loadScene(int index);
-  // Prepares the scene on a worker thread; it replaces the active scene at
-  // the start of the first frame after it is ready.
+  // Loads like loadScene and reports through the returned state: done (and
+  // failed when it did not happen) after the frame that carries it out.
+  // prepare() runs in that frame too, so headless runs stay deterministic.
   std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
   void reloadScene();
@@ -105,6 +108,8 @@ class World {
   std::shared_ptr<SceneObject> cloneDetached(const SceneObject& original);
 
   // Deferred destruction: takes effect at the end of the frame (or after a delay in scaled seconds).
+  // The tree is disabled first, then destroyed, parents before children;
+  // what those last steps destroy goes in the same frame.
   void destroy(SceneObject& object, double delaySeconds = 0);
   void destroy(Component& component, double delaySeconds = 0);
   // Immediate destruction.
@@ -136,6 +141,8 @@ class World {
   void cancelInvoke(Component& owner, std::string_view method, bool all);
   bool isInvoking(const Component& owner, std::string_view method) const;
   void onActivationChanged(SceneObject& object);
+  // Registers the components of a tree that has just entered a scene.
+  void activateTree(SceneObject& object);
   void refreshComponent(Component& c);
   size_t liveRoutineCount() const;
   size_t pendingTaskCount() const { return tasks_.size(); }
@@ -157,19 +164,21 @@ class World {
   void runPhysics();
   void runRoutines(ResumePhase phase);
   void runInvocations();
-  void runTasks();
+  void runTasks(ResumePhase phase);
   void runDeferredDestructions();
   void compactComponents();
   template <class F>
   void forEachLive(F&& step);
   bool ready(const Wait& w, ResumePhase phase) const;
+  bool waitIsOver(const Wait& w, ResumePhase phase);
   bool advanceCoroutine(std::coroutine_handle<Routine::promise_type> h, ResumePhase phase);
   void destroyTree(SceneObject& object);
-  void destroyComponentNow(Component& c);
+  void retire(Component& c);
+  void bury(Component& c);
   void unregister(Component& c);
   void createComponentIfNeeded(Component& c);
-  void activateTree(SceneObject& object);
-  void doLoad(int index, std::shared_ptr<const void> prepared);
+  void requestLoad(int index, std::shared_ptr<AsyncLoad> async);
+  bool doLoad(int index, std::shared_ptr<const void> prepared);
   void clearScene(Scene& scene);
   SceneObject* findPathIn(const Scene& scene, std::string_view path) const;
 

@@ -15,22 +15,30 @@ namespace engine {
 
 class Texture : public Asset {
  public:
-  // RGBA8 pixels, rows from the top.
+  // RGBA8 pixels, rows from the top. Throws std::invalid_argument when the
+  // size is not positive or the pixels do not fill it exactly.
   Texture(int width, int height, std::vector<std::uint8_t> rgba);
+  // One colour all over (placeholders, tests).
+  static std::shared_ptr<Texture> filled(int width, int height, Color32 color);
   // Throws LoadError naming the file when it cannot be decoded.
   static std::shared_ptr<Texture> loadFile(const std::string& file);
 
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<std::uint8_t>& pixels() const { return rgba_; }
-  // Changes on every pixel update, so painters know to upload again.
+  // The pixel at (x, y), y counted from the top row.
+  Color32 pixel(int x, int y) const;
+  // Changes on every pixel update, so painters know to upload again. It is
+  // unique across every texture of the process, so a new texture that
+  // happens to reuse a dead one's address is never mistaken for it.
   std::uint64_t version() const { return version_; }
+  // Same size only; throws std::invalid_argument otherwise.
   void setPixels(std::vector<std::uint8_t> rgba);
 
  private:
   int width_, height_;
   std::vector<std::uint8_t> rgba_;
-  std::uint64_t version_ = 1;
+  std::uint64_t version_;
 };
 
 class Sprite : public Asset {
@@ -49,6 +57,9 @@ class Sprite : public Asset {
   float pixelsPerUnit() const { return pixelsPerUnit_; }
   // Size in world units.
   Vec2 worldSize() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
+  // Texture coordinates (0..1, origin top left, as Vertex::uv) of a point
+  // given as 0..1 across the sprite's rectangle from its bottom-left corner.
+  Vec2 uvAt(Vec2 inRect) const;
 
  private:
   std::shared_ptr<const Texture> texture_;
@@ -57,7 +68,29 @@ class Sprite : public Asset {
   float pixelsPerUnit_ = 100.0f;
 };
 
-// Teaches Resources to load .png / .jpg files as sprites (and their textures).
+// Teaches Resources to load .png / .jpg / .jpeg files as sprites over the
+// whole picture (100 pixels per unit, pivot at the centre). Calling it again
+// does nothing.
 void registerPictureFiles();
+
+// A texture field may name a picture file: it takes the picture's texture.
+template <>
+struct Codec<AssetRef<Texture>> {
+  static std::string typeName() { return "asset"; }
+  static void read(const Json& j, AssetRef<Texture>& r, ReadContext& ctx) {
+    if (j.is_null()) {
+      r = {};
+      return;
+    }
+    auto a = resolveAssetPath(j, ctx);
+    auto texture = std::dynamic_pointer_cast<const Texture>(a);
+    if (!texture)
+      if (auto sprite = std::dynamic_pointer_cast<const Sprite>(a)) texture = sprite->textureShared();
+    if (!texture) throw FieldError("the asset " + j.get<std::string>() + " is not a picture");
+    r.asset = texture;
+    r.path = j.get<std::string>();
+  }
+  static Json write(const AssetRef<Texture>& r) { return r.asset ? Json(r.path) : Json(nullptr); }
+};
 
 }  // namespace engine
