@@ -16,6 +16,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   cli.add_option("--script", script, "Headless: read requests from FILE instead of standard input")->check(CLI::ExistingFile);
   cli.add_option("--screen", screen, "Headless screen size WxH (default 1080x1920)");
   auto* events = cli.add_subcommand("events", "Print the analytics outbox, oldest first");
+  events->fallthrough();  // "tavi events --data-dir DIR" reads the main options too
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
