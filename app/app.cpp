@@ -6,6 +6,7 @@
 
 #include "analytics/client.h"
 #include "app/automation.h"
+#include "engine/anim/animation.h"
 #include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
 #include "engine/core/scene_helpers.h"
@@ -18,6 +19,7 @@
 #include "engine/render/render_types.h"
 #include "engine/text/input_field.h"
 #include "engine/text/text_types.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -36,6 +38,7 @@ void registerTypes() {
   engine::registerTextTypes();
   engine::registerAudioTypes();
   engine::registerParticleType();
+  engine::registerAnimationTypes();
   registerShellTypes();
 }
 
@@ -62,6 +65,8 @@ App::App(const Options& options) : options_(options) {
   systems_->ui.install(*world_);
   // Before any scene: clips loaded before the mixer opens would stay silent.
   engine::AudioSystem::install(*world_);
+  engine::TweenEngine::install(*world_);
+  engine::AnimationSystem::install(*world_);
   systems_->display.addLayer(100, [ui = &systems_->ui](engine::Painter& p) { ui->draw(p); });
   engine::platform::setVibrationHandler([d = &systems_->display] { d->vibrate(); });
   engine::platform::setOrientationHandler([d = &systems_->display](engine::Orientation o) { d->setOrientation(o); });
@@ -109,15 +114,21 @@ int App::runAutomation() {
 }
 
 int App::runWindow() {
-  // Frames last as long as they really take (the display waits for the
-  // monitor); the world caps a long stall so physics does not leap.
-  std::uint64_t last = SDL_GetPerformanceCounter();
+  // Frames last as long as they really take; the world caps a long stall so
+  // physics does not leap. Without vsync (a software renderer), the loop
+  // holds itself to about 60 frames a second instead of spinning a core.
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double target = 1.0 / 60;
+  std::uint64_t last = SDL_GetPerformanceCounter();
   while (!world_->quitRequested()) {
     std::uint64_t now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last) / frequency;
+    if (dt < target - 0.001) {
+      SDL_Delay(static_cast<Uint32>((target - dt) * 1000));
+      continue;
+    }
     last = now;
-    world_->frame(dt > 0 ? dt : 1.0 / 60);
+    world_->frame(dt);
   }
   quit();
   return 0;

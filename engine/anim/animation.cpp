@@ -1,6 +1,7 @@
 #include "engine/anim/animation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/base/log.h"
@@ -286,6 +287,7 @@ void AnimationSystem::update(double scaledDelta, double unscaledDelta) {
   for (auto& ref : animations) {
     Animation* a = ref.get();
     if (!a || !a->isActiveAndEnabled()) continue;
+    auto keep = a->weak_from_this().lock();  // an event may destroy the object
     try {
       a->advance(a->unscaledTime ? unscaledDelta : scaledDelta);
     } catch (const std::exception& e) {

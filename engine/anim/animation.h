@@ -15,6 +15,7 @@
 // end fires. It calls the method on the first component of the object whose
 // type has a method of that name.
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>

@@ -87,6 +87,17 @@ World* World::currentOrNull() { return current_; }
 
 void World::addHook(Phase phase, std::function<void()> hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
 
+void World::runHooks(Phase phase) {
+  // A hook may add hooks (a system installing itself on first use); those
+  // run from the next frame on, and the list may grow under the walk.
+  auto& list = hooks_[static_cast<int>(phase)];
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    auto hook = list[i];
+    hook();
+  }
+}
+
 // ------------------------------------------------------------------ frame
 
 void World::frame(double unscaledDelta) {
@@ -103,21 +114,21 @@ void World::frame(double unscaledDelta) {
   applyPendingLoad();                                     // 1
   runStarts();                                            // 2
   runPhysics();                                           // 3
-  for (auto& h : hooks_[static_cast<int>(Phase::Input)]) h();
+  runHooks(Phase::Input);
   input_.sample();                                        // 4
-  for (auto& h : hooks_[static_cast<int>(Phase::Pointer)]) h();
+  runHooks(Phase::Pointer);
   forEachLive([](Component& c) { guarded(c, "frame step", [&] { c.onFrame(); }); });
   runRoutines(ResumePhase::Routines);                     // 5
   runInvocations();
   runTasks(ResumePhase::Routines);
-  for (auto& h : hooks_[static_cast<int>(Phase::Animate)]) h();  // 6
+  runHooks(Phase::Animate);  // 6
   forEachLive([](Component& c) { guarded(c, "late frame step", [&] { c.onLateFrame(); }); });  // 7
-  for (auto& h : hooks_[static_cast<int>(Phase::Draw)]) h();
+  runHooks(Phase::Draw);
   forEachLive([](Component& c) { guarded(c, "gui step", [&] { c.onGui(); }); });
   inEndOfFrame_ = true;                                   // 8
   runRoutines(ResumePhase::EndOfFrame);
   runTasks(ResumePhase::EndOfFrame);
-  for (auto& h : hooks_[static_cast<int>(Phase::EndOfFrame)]) h();
+  runHooks(Phase::EndOfFrame);
   inEndOfFrame_ = false;
   runDeferredDestructions();
   compactComponents();
@@ -162,7 +173,7 @@ void World::runPhysics() {
     ++steps;
     inPhysics_ = true;
     forEachLive([](Component& c) { guarded(c, "physics step", [&] { c.onPhysicsStep(); }); });
-    for (auto& h : hooks_[static_cast<int>(Phase::PhysicsStep)]) h();
+    runHooks(Phase::PhysicsStep);
     inPhysics_ = false;
   }
   if (steps == 16) physicsDebt_ = 0;  // give up on a debt the machine cannot pay

@@ -160,6 +160,7 @@ class World {
   };
   enum class ResumePhase { Routines, EndOfFrame };
 
+  void runHooks(Phase phase);
   void runStarts();
   void runPhysics();
   void runRoutines(ResumePhase phase);

@@ -140,6 +140,19 @@ TEST_F(DisplayTest, BlendsTranslucentColoursAndTintsTextures) {
   EXPECT_TRUE(near(c, {128, 0, 127, 255}, 4)) << show(c);
 }
 
+TEST_F(DisplayTest, UnevenVertexColoursKeepTheDiagonalTheyWereGiven) {
+  // Green only at the top-right corner, drawn with the bottom-left to
+  // top-right diagonal: the centre lies on it, half way to green.
+  display.addLayer(0, [](Painter& p) {
+    Color r{1, 0, 0, 1}, g{0, 1, 0, 1};
+    Vertex v[4] = {{{0, 0}, r, {}}, {{0, 200}, r, {}}, {{120, 200}, g, {}}, {{120, 0}, r, {}}};
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    p.drawTriangles(nullptr, v, quad);
+  });
+  Color32 centre = at(*display.capture(), 60, 100);
+  EXPECT_TRUE(near(centre, {128, 128, 0, 255}, 8)) << show(centre);
+}
+
 TEST_F(DisplayTest, UploadsATextureAgainWhenItsPixelsChange) {
   auto texture = Texture::filled(2, 2, red);
   display.addLayer(0, [&](Painter& p) { fillScreen(p, {1, 1, 1, 1}, texture.get()); });

@@ -29,8 +29,8 @@ bool sameColor(const Color& a, const Color& b) {
 // diagonal draws the very same pixels.
 bool evenParallelogram(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
   auto close = [](Vec2 p, Vec2 q, float tolerance) { return std::abs(p.x - q.x) <= tolerance && std::abs(p.y - q.y) <= tolerance; };
-  if (!close(a.position + c.position, b.position + d.position, 1e-3f)) return false;
-  if (!close(a.uv + c.uv, b.uv + d.uv, 1e-6f)) return false;
+  if (!close(a.position + c.position, b.position + d.position, 0.01f)) return false;
+  if (!close(a.uv + c.uv, b.uv + d.uv, 1e-5f)) return false;
   Color ac{a.color.r + c.color.r, a.color.g + c.color.g, a.color.b + c.color.b, a.color.a + c.color.a};
   Color bd{b.color.r + d.color.r, b.color.g + d.color.g, b.color.b + d.color.b, b.color.a + d.color.a};
   return sameColor(ac, bd);

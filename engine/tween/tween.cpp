@@ -92,12 +92,13 @@ void TweenCore::complete() {
     completeRequested = true;
     return;
   }
-  double end = span();
   if (endless()) {
+    // Ends with the pass it is in: from here on it has that many passes.
     double d = loopDuration();
-    double pass = d > 0 ? std::floor(std::max(position - delay, 0.0) / d) + 1 : 1;
-    end = delay + d * pass;
+    double passes = d > 0 ? std::floor(std::max(position - delay, 0.0) / d) + 1 : 1;
+    loops = static_cast<int>(std::min(passes, static_cast<double>(std::numeric_limits<int>::max())));
   }
+  const double end = span();
   completeRequested = false;
   busy = true;
   try {

@@ -2,10 +2,12 @@
 // The inside of a tween, shared by the handles (tween.h) and the kinds of
 // tweens (tweens.cpp). Code outside the tween folder uses the handles.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/handle.h"
 #include "engine/tween/ease.h"

@@ -92,7 +92,7 @@ TEST_F(TweenTest, EveryCurveStartsAtZeroEndsAtOneAndHasItsShapeAtHalf) {
   }
 }
 
-TEST_F(TweenTest, EachKindOfTweenMovesItsOwnValueOnly) {
+TEST_F(TweenTest, EachKindOfTweenMovesItsValueToTheEnd) {
   auto& parent = SceneObject::create("Parent");
   parent.setLocalPosition({10, 0, 0});
   auto& o = SceneObject::create("Target", &parent);
@@ -353,7 +353,7 @@ TEST_F(TweenTest, ShakesStayWithinTheirStrengthAndEndWhereTheyStarted) {
     world.frame(1.0 / 60);
     EXPECT_EQ(read(), start) << c.what;
     EXPECT_TRUE(t.isComplete()) << c.what;
-    EXPECT_GT(largest, (c.perAxis ? c.strength.x : c.strength.x) * 0.3f) << c.what << " hardly moved";
+    EXPECT_GT(largest, c.strength.x * 0.3f) << c.what << " hardly moved";
   }
 }
 
@@ -444,6 +444,14 @@ TEST_F(TweenTest, PauseKillAndCompleteControlARunningTween) {
   EXPECT_EQ(v, 1);
   EXPECT_EQ(completions, 1);
   EXPECT_TRUE(u.isComplete());
+
+  // An endless tween completes at the end of the pass it is in.
+  Tween endless = make().setLoops(-1);
+  runSeconds(2.25);
+  endless.complete();
+  EXPECT_EQ(v, 1);
+  EXPECT_EQ(completions, 2);
+  EXPECT_DOUBLE_EQ(endless.elapsed(), 3);
 
   // An empty handle ignores everything.
   Tween none;
