@@ -14,6 +14,7 @@
 #include "engine/files/scene_files.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_types.h"
@@ -137,6 +138,11 @@ int App::runWindow() {
 std::optional<engine::Rect> App::screenRectOf(engine::SceneObject& object) {
   engine::UiSystem::layoutNow(*world_);
   if (auto* rt = object.getComponent<engine::RectTransform>()) return rt->screenRect();
+  // A world object: where the main camera shows its position.
+  if (auto* camera = engine::Camera::main(*world_)) {
+    engine::Vec2 p = camera->worldToScreen(object.position());
+    return engine::Rect{p.x, p.y, 0, 0};
+  }
   return std::nullopt;
 }
 
