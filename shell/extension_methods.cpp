@@ -165,4 +165,10 @@ bool ExtensionMethods::IsNumeric(std::string_view s) {
   return true;
 }
 
+std::shared_ptr<engine::Sprite> ExtensionMethods::ToSprite(std::shared_ptr<const engine::Texture> texture) {
+  if (!texture) throw std::invalid_argument("ToSprite: no texture given");
+  engine::Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+  return std::make_shared<engine::Sprite>(std::move(texture), whole, engine::Vec2{0.5f, 0.5f});
+}
+
 }  // namespace Brindle

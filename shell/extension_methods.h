@@ -27,6 +27,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/world.h"
+#include "engine/render/texture.h"
 
 namespace Brindle {
 
@@ -136,6 +137,12 @@ struct ExtensionMethods {
     if (T* found = component.getComponent<T>()) return *found;
     return *component.addComponent<T>();
   }
+
+  // ---- pictures
+
+  // A sprite over the whole texture: from (0, 0) with the texture's width and
+  // height, pivot at the centre.
+  static std::shared_ptr<engine::Sprite> ToSprite(std::shared_ptr<const engine::Texture> texture);
 
   // ---- text
 

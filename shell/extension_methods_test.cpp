@@ -362,3 +362,16 @@ TEST(IsNumeric, DigitsOfAnyScriptAndFullStops) {
 
 }  // namespace
 }  // namespace shelltest
+
+namespace {
+
+TEST(ToSprite, CoversTheWholeTextureWithTheCentreAsPivot) {
+  auto texture = std::make_shared<engine::Texture>(64, 32, std::vector<std::uint8_t>(64 * 32 * 4, 255));
+  auto sprite = Brindle::ExtensionMethods::ToSprite(texture);
+  EXPECT_EQ(sprite->texture(), texture.get());
+  EXPECT_EQ(sprite->rect(), (engine::Rect{0, 0, 64, 32}));
+  EXPECT_EQ(sprite->pivot(), engine::Vec2(0.5f, 0.5f));
+  EXPECT_THROW(Brindle::ExtensionMethods::ToSprite(nullptr), std::invalid_argument);
+}
+
+}  // namespace
