@@ -2,9 +2,25 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
-#include <regex>
+#include <charconv>
 
 namespace tavi {
+
+namespace {
+
+// "WxH" with both sizes whole numbers in a sane range.
+bool parseScreenSize(const std::string& text, int& width, int& height) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](std::string_view s, int& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && out >= 16 && out <= 16384;
+  };
+  std::string_view all(text);
+  return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
+}
+
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   CLI::App cli{"tavi: l'album des 35 cartes de football, le scan des cartes et quatre mini-jeux"};
@@ -29,13 +45,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
     return 2;
   }
   if (!screen.empty()) {
-    std::smatch m;
-    if (!std::regex_match(screen, m, std::regex(R"((\d{2,5})x(\d{2,5}))"))) {
-      std::cerr << "--screen expects WxH, for example 1080x1920 (got \"" << screen << "\")\n" << cli.help();
+    if (!parseScreenSize(screen, out.screenWidth, out.screenHeight)) {
+      std::cerr << "--screen expects WxH with sizes from 16 to 16384, for example 1080x1920 (got \"" << screen << "\")\n"
+                << cli.help();
       return 2;
     }
-    out.screenWidth = std::stoi(m[1]);
-    out.screenHeight = std::stoi(m[2]);
     out.screenGiven = true;
   }
   if (*events) out.command = Options::Command::Events;
