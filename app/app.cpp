@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -50,6 +51,8 @@ struct App::Systems {
 };
 
 App::App(const Options& options) : options_(options) {
+  // Headless runs need no sound device; their sounds keep time on the virtual clock.
+  if (options.headless) ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   registerTypes();
   auto dataDir = options.dataDir ? *options.dataDir : engine::defaultDataDir();
   store_ = engine::ProgressStore::open(dataDir);
