@@ -12,6 +12,11 @@
 namespace {
 engine::ProgressStore& store() { return engine::ProgressStore::current(); }
 engine::World& world() { return engine::World::current(); }
+
+// The clock is a sum of frame times, which drifts: 61 frames of 1/60 s end a
+// hair after 1/60 + 1 s. Without this margin a state ending exactly on a
+// frame would lose that frame, depending on rounding alone.
+constexpr double kTimeTolerance = 1e-9;
 }  // namespace
 
 // ---------------------------------------------------------------- Splash
@@ -39,7 +44,7 @@ void Splash::onFrame() {
   engine::Image* picture = splashTexture.get();
   if (!picture) return;
   double now = world().time();
-  if (now <= stateTime) {
+  if (now <= stateTime + kTimeTolerance) {
     // Rises by one per second while fading in, holds, falls while fading out; not clamped.
     color.a += engine::Time::deltaTime() * static_cast<float>(1 - state);
     picture->color = color;

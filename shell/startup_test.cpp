@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
@@ -31,6 +30,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_types.h"
+#include "shell/shell_test_support.h"
 #include "shell/shell_types.h"
 
 namespace {
@@ -39,9 +39,7 @@ namespace fs = std::filesystem;
 using engine::SceneObject;
 using Roots = std::vector<std::shared_ptr<SceneObject>>;
 
-// A binary fraction: sums of it are exact, so the frame counts below can be
-// worked out by hand without any rounding at the boundaries.
-constexpr double kStep = 1.0 / 64;
+using shelltest::kFrame;  // 60 frames a second
 
 class TempDir {
  public:
@@ -140,7 +138,7 @@ class StartupTest : public ::testing::Test {
   ~StartupTest() override { engine::ProgressStore::setCurrent(nullptr); }
 
   void run(int frames) {
-    for (int i = 0; i < frames; ++i) world.frame(kStep);
+    for (int i = 0; i < frames; ++i) world.frame(kFrame);
   }
   // Loads a scene before any frame runs, as the app does at launch.
   void open(const std::string& name) {
@@ -166,17 +164,17 @@ struct SplashCase {
   float peak;  // alpha at the end of the fade-in
 };
 
-// Worked by hand with 64 frames a second, A = 64 x animationTime, S = 64 x stayTime.
-// The start step runs on frame 1 (t = 1/64) and sets the end to t + A/64; the fade-in
+// Worked by hand at 60 frames a second, A = 60 x animationTime, S = 60 x stayTime.
+// The start step runs on frame 1 (t = 1/60) and sets the end to t + A/60; the fade-in
 // adds on every frame up to and including that end, A + 1 frames, so the peak is
-// (A + 1)/64. The first frame past it turns to the hold (A + 2), which ends S frames
-// later; the next frame turns to the fade-out (A + S + 3), which removes A/64 over A
+// (A + 1)/60. The first frame past it turns to the hold (A + 2), which ends S frames
+// later; the next frame turns to the fade-out (A + S + 3), which removes A/60 over A
 // frames; the next one turns to leave (2A + S + 4); the one after requests the next
 // scene, which the frame after that runs in (2A + S + 6).
 const SplashCase kSplashCases[] = {
-    {"defaults", 1, 2, 66, 195, 260, 262, 65.0f / 64},
-    {"two-second fades", 2, 2, 130, 259, 388, 390, 129.0f / 64},
-    {"short", 0.25f, 0.5f, 18, 51, 68, 70, 17.0f / 64},
+    {"defaults", 1, 2, 62, 183, 244, 246, 61.0f / 60},
+    {"two-second fades", 2, 2, 122, 243, 364, 366, 121.0f / 60},
+    {"short", 0.25f, 0.5f, 17, 48, 64, 66, 16.0f / 60},
 };
 
 TEST_F(StartupTest, SplashFadesInHoldsFadesOutAndThenLoadsTheNextScene) {
@@ -207,8 +205,8 @@ TEST_F(StartupTest, SplashFadesInHoldsFadesOutAndThenLoadsTheNextScene) {
     std::vector<int> states;
     std::vector<float> alphas;
     int nextSceneFrom = 0;
-    for (int frame = 1; frame <= 1000 && !nextSceneFrom; ++frame) {
-      w.frame(kStep);
+    for (int frame = 1; frame <= 1000; ++frame) {
+      w.frame(kFrame);
       if (w.activeScene().index() == 1) {
         nextSceneFrom = frame;
         break;
@@ -227,15 +225,16 @@ TEST_F(StartupTest, SplashFadesInHoldsFadesOutAndThenLoadsTheNextScene) {
     EXPECT_EQ(states, expectedStates);
 
     auto alphaAfter = [&](int frame) { return alphas.at(static_cast<size_t>(frame - 1)); };
-    const float step = static_cast<float>(kStep);
+    const float step = static_cast<float>(kFrame);
+    constexpr float kRounding = 1e-4f;  // float sums of 1/60
     EXPECT_FLOAT_EQ(alphaAfter(1), step) << "the start frame already fades in";
-    EXPECT_FLOAT_EQ(alphaAfter(c.holdFrom - 1), c.peak) << "not clamped at 1";
+    EXPECT_NEAR(alphaAfter(c.holdFrom - 1), c.peak, kRounding) << "not clamped at 1";
     for (int frame = 2; frame < c.nextSceneFrom; ++frame) {
       float change = alphaAfter(frame) - alphaAfter(frame - 1);
       float expected = frame < c.holdFrom ? step : (frame > c.fadeOutFrom && frame < c.leaveFrom) ? -step : 0;
-      ASSERT_FLOAT_EQ(change, expected) << "frame " << frame;
+      ASSERT_NEAR(change, expected, 1e-6f) << "frame " << frame;
     }
-    EXPECT_FLOAT_EQ(alphaAfter(c.leaveFrom - 1), c.peak - c.animationTime) << "falls back by the fade time";
+    EXPECT_NEAR(alphaAfter(c.leaveFrom - 1), c.peak - c.animationTime, kRounding) << "falls back by the fade time";
   }
 }
 
@@ -351,6 +350,7 @@ class SceneFlowTest : public StartupTest {
 };
 
 struct ChangeCase {
+  const char* from;
   const char* method;
   const char* argument;  // nullptr: none
   const char* scene;
@@ -359,10 +359,10 @@ struct ChangeCase {
 };
 
 const ChangeCase kChangeCases[] = {
-    {"Change", "Game", "Game", nullptr, nullptr},
-    {"Scaner", nullptr, "Scanning", nullptr, nullptr},
-    {"backFromGame", "Menu", "Menu", "true", nullptr},
-    {"backFromGamePuzzle", "Menu", "Menu", "true", "true"},
+    {"Menu", "Change", "Game", "Game", nullptr, nullptr},
+    {"Menu", "Scaner", nullptr, "Scanning", nullptr, nullptr},
+    {"Game", "backFromGame", "Menu", "Menu", "true", nullptr},
+    {"Game", "backFromGamePuzzle", "Menu", "Menu", "true", "true"},
 };
 
 TEST_F(SceneFlowTest, BoundCallsLoadTheirSceneAndLeaveTheReturnMarks) {
@@ -370,25 +370,25 @@ TEST_F(SceneFlowTest, BoundCallsLoadTheirSceneAndLeaveTheReturnMarks) {
     SCOPED_TRACE(c.method);
     store->deleteKey("Games");
     store->deleteKey("Puzzle");
-    open("Scanning");
+    open(c.from);
     run(1);
     engine::callMethod(*changer, c.method, c.argument ? engine::Json(c.argument) : engine::Json(nullptr));
-    EXPECT_EQ(active(), "Scanning") << "the load waits for the next frame";
+    EXPECT_EQ(active(), c.from) << "the load waits for the next frame";
     run(1);
     EXPECT_EQ(active(), c.scene);
     EXPECT_EQ(store->hasKey("Games"), c.games != nullptr);
     EXPECT_EQ(store->hasKey("Puzzle"), c.puzzle != nullptr);
-    if (c.games) EXPECT_EQ(store->getString("Games"), c.games);
-    if (c.puzzle) EXPECT_EQ(store->getString("Puzzle"), c.puzzle);
+    EXPECT_EQ(store->getString("Games"), c.games ? c.games : "");
+    EXPECT_EQ(store->getString("Puzzle"), c.puzzle ? c.puzzle : "");
   }
 }
 
 TEST_F(SceneFlowTest, TimerChangeLoadsTheScanningSceneOneSecondLater) {
   open("Menu");
-  run(1);  // t = 1/64
+  run(1);  // t = 1/60
   engine::callMethod(*changer, "timerChange");
-  // Due at 65/64 s: the call runs in frame 65 and its load in frame 66.
-  run(64);
+  // Due at 61/60 s: the call runs in frame 61 and its load in frame 62.
+  run(60);
   EXPECT_EQ(active(), "Menu");
   run(1);
   EXPECT_EQ(active(), "Scanning");
@@ -400,11 +400,11 @@ struct DelayCase {
   int sceneFrom;               // the first frame that runs in the loaded scene
 };
 
-// The start step runs in frame 1 (t = 1/64): the load starts in the frame
-// where t reaches 1/64 + delay, and takes effect in the frame after it.
+// The start step runs in frame 1 (t = 1/60): the load starts in the frame
+// where t reaches 1/60 + delay, and takes effect in the frame after it.
 const DelayCase kDelayCases[] = {
-    {"default of three seconds", std::nullopt, 194},
-    {"half a second", 0.5f, 34},
+    {"default of three seconds", std::nullopt, 182},
+    {"half a second", 0.5f, 32},
     {"no delay", 0.0f, 2},
 };
 
@@ -427,7 +427,7 @@ TEST_F(StartupTest, LoadStartsAnAsynchronousLoadOfItsSceneIndexAfterTheDelay) {
     w.applyPendingLoad();
     int sceneFrom = 0;
     for (int frame = 1; frame <= 1000 && !sceneFrom; ++frame) {
-      w.frame(kStep);
+      w.frame(kFrame);
       if (w.activeScene().index() != 0) sceneFrom = frame;
     }
     EXPECT_EQ(sceneFrom, c.sceneFrom);
@@ -482,7 +482,8 @@ class ToolsTest : public StartupTest {
     else
       ::unsetenv("XDG_CACHE_HOME");
   }
-  // A cache with files, a folder tree and a link to a file outside it.
+  // A cache with files, a folder tree, and links out of it: to a file and to
+  // the folder that holds the progress.
   void fillCache() {
     fs::path cache = engine::platform::cacheFolder();
     ASSERT_EQ(cache, dir.path() / "cache" / "tavi");
@@ -490,6 +491,7 @@ class ToolsTest : public StartupTest {
     writeFile(cache / "frames" / "deep" / "f1.raw", "raw");
     writeFile(dir.path() / "outside.txt", "keep");
     fs::create_symlink(dir.path() / "outside.txt", cache / "link");
+    fs::create_directory_symlink(dir.path() / "data", cache / "progress");
   }
   std::optional<std::string> savedCache;
 };
@@ -504,6 +506,7 @@ TEST_F(ToolsTest, QuittingWithToolsLoadedEmptiesTheCacheButKeepsItAndTheProgress
   ASSERT_TRUE(fs::is_directory(cache));
   EXPECT_TRUE(fs::is_empty(cache));
   EXPECT_EQ(readFile(dir.path() / "outside.txt"), "keep");
+  EXPECT_TRUE(fs::exists(store->file()));
   EXPECT_EQ(store->getString("Tutorial"), "true");
 }
 
@@ -575,13 +578,18 @@ TEST_F(PrivacyTest, AfterAnAgreementInAnEarlierRunTheLoaderShowsAndThePanelStays
     earlier.setSceneSource(scenes);
     earlier.loadScene("Privacy");
     earlier.applyPendingLoad();
-    earlier.frame(kStep);
+    earlier.frame(kFrame);
     engine::callMethod(*gate_, "cheack");
     journal().clear();
     engine::callMethod(*gate_, "accept");
     EXPECT_TRUE(journal().empty()) << "accepting only records the agreement";
     EXPECT_EQ(store->getString("Plicity"), "true");
   }
+  // The next run opens the store afresh.
+  engine::ProgressStore::setCurrent(nullptr);
+  store.reset();
+  store = engine::ProgressStore::open(dir.path() / "data");
+  engine::ProgressStore::setCurrent(store.get());
   for (bool startsActive : {false, true}) {
     SCOPED_TRACE(startsActive ? "panel shown by the scene" : "panel hidden by the scene");
     panelStartsActive = startsActive;
@@ -796,10 +804,12 @@ TEST_F(StartupTest, AFreshInstallationReadsTheReadersDefaults) {
     const char* key;
     int readerDefault;
   };
-  const IntKey ints[] = {{"CardOpen", 0},  {"Notif_10", 0},    {"Notif_20", 0},           {"Notif_30", 0},
-                         {"Notif_35", 0},  {"Skin", 2},        {"hairColor", 0},          {"hairType", 0},
-                         {"shorts", 1},    {"background", 2},  {"LevelPuzzleComplete", 0}, {"Highscore", 0},
-                         {"Wallet", 0},    {"SelectedVehicle", 0}, {"RateGame", 0},       {"Memory_6_Pairs", 0}};
+  const IntKey ints[] = {
+      {"CardOpen", 0}, {"Notif_10", 0}, {"Notif_20", 0}, {"Notif_30", 0}, {"Notif_35", 0},
+      {"Skin", 2}, {"hairColor", 0}, {"hairType", 0}, {"shorts", 1}, {"background", 2},
+      {"LevelPuzzleComplete", 0}, {"Highscore", 0}, {"Wallet", 0}, {"SelectedVehicle", 0}, {"RateGame", 0},
+      {"Memory_6_Pairs", 0},
+  };
   for (const auto& k : ints) EXPECT_EQ(store->getInt(k.key, k.readerDefault), k.readerDefault) << k.key;
   EXPECT_EQ(store->getInt("background"), 0) << "the avatar editor passes no default";
   for (const char* key : {"Plicity", "Tutorial", "Games", "Puzzle", "FootballLevel_1", "Jo Lo"})

@@ -10,6 +10,19 @@ namespace engine {
 
 World* World::current_ = nullptr;
 
+// Makes a world current while it runs components' steps, so code in those
+// steps reaches the world that runs it even when several worlds exist.
+class World::CurrentScope {
+ public:
+  explicit CurrentScope(World* w) : saved_(current_) { current_ = w; }
+  ~CurrentScope() { current_ = saved_; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+ private:
+  World* saved_;
+};
+
 struct World::RoutineRecord {
   std::uint64_t id = 0;
   Component* owner = nullptr;
@@ -285,6 +298,7 @@ void World::compactComponents() {
 // ------------------------------------------------------------------ attach and copy
 
 SceneObject& World::attach(std::shared_ptr<SceneObject> root, SceneObject* parent, Scene* scene) {
+  CurrentScope scope(this);
   if (!root) throw std::logic_error("attach: no object given");
   if (root->isDestroyed()) throw DestroyedError("attach: " + root->description() + " was destroyed");
   if (parent && parent->isDestroyed())
@@ -386,6 +400,7 @@ void World::destroy(Component& component, double delay) {
 }
 
 void World::destroyImmediate(SceneObject& object) {
+  CurrentScope scope(this);
   if (object.destroyed_) return;
   auto keep = std::static_pointer_cast<SceneObject>(object.shared_from_this());
   graveyard_.push_back(keep);
@@ -423,6 +438,7 @@ void World::destroyTree(SceneObject& root) {
 }
 
 void World::destroyImmediate(Component& c) {
+  CurrentScope scope(this);
   if (c.destroyed_) return;
   graveyard_.push_back(c.shared_from_this());
   retire(c);
@@ -752,6 +768,7 @@ void World::reloadScene() {
 }
 
 void World::applyPendingLoad() {
+  CurrentScope scope(this);
   if (pending_.index < 0) return;
   PendingLoad load = std::move(pending_);
   pending_ = {};

@@ -148,6 +148,7 @@ class World {
   size_t pendingTaskCount() const { return tasks_.size(); }
 
  private:
+  class CurrentScope;
   struct RoutineRecord;
   struct Invocation;
   struct TaskEntry {

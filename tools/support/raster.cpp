@@ -130,24 +130,30 @@ void Raster::fillPolygon(const std::vector<std::pair<float, float>>& pts, Rgba c
   }
   int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(w_ - 1, static_cast<int>(std::ceil(maxX)));
   int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(h_ - 1, static_cast<int>(std::ceil(maxY)));
+  if (x0 > x1 || y0 > y1) return;  // entirely outside the canvas
   std::vector<float> cover(static_cast<size_t>(x1 - x0 + 1));
+  std::vector<float> xs;
   for (int y = y0; y <= y1; ++y) {
     std::fill(cover.begin(), cover.end(), 0.0f);
     for (int sy = 0; sy < 4; ++sy) {
       float py = y + (sy + 0.5f) / 4;
-      std::vector<float> xs;
+      xs.clear();
       for (size_t i = 0; i < pts.size(); ++i) {
         auto [ax, ay] = pts[i];
         auto [bx, by] = pts[(i + 1) % pts.size()];
         if ((ay <= py && by > py) || (by <= py && ay > py)) xs.push_back(ax + (py - ay) / (by - ay) * (bx - ax));
       }
       std::sort(xs.begin(), xs.end());
-      for (size_t i = 0; i + 1 < xs.size(); i += 2)
+      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+        const float a = xs[i], b = xs[i + 1];
+        const int lo = std::max(x0, static_cast<int>(std::floor(a))), hi = std::min(x1, static_cast<int>(std::ceil(b)));
+        float* row = cover.data();
         for (int sx = 0; sx < 4; ++sx)
-          for (int x = std::max(x0, static_cast<int>(std::floor(xs[i]))); x <= std::min(x1, static_cast<int>(std::ceil(xs[i + 1]))); ++x) {
+          for (int x = lo; x <= hi; ++x) {
             float px = x + (sx + 0.5f) / 4;
-            if (px >= xs[i] && px < xs[i + 1]) cover[static_cast<size_t>(x - x0)] += 1.0f / 16;
+            if (px >= a && px < b) row[x - x0] += 1.0f / 16;
           }
+      }
     }
     for (int x = x0; x <= x1; ++x)
       if (cover[static_cast<size_t>(x - x0)] > 0) blend(x, y, c, cover[static_cast<size_t>(x - x0)]);

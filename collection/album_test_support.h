@@ -1,0 +1,161 @@
+#pragma once
+// Shared by the album's tests: a world with a 1080 x 1920 canvas, a progress
+// store in a fresh folder set as the current one, card records built in
+// code, and small builders for scene objects.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collection/card_records.h"
+#include "collection/collection_types.h"
+#include "engine/base/log.h"
+#include "engine/core/world.h"
+#include "engine/render/screen.h"
+#include "engine/render/texture.h"
+#include "engine/store/progress_store.h"
+#include "engine/text/label.h"
+#include "engine/text/text_types.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+
+namespace collection::album_test {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "tavi-album-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+template <class T>
+engine::AssetRef<T> assetRef(std::shared_ptr<T> asset, std::string path) {
+  engine::AssetRef<T> r;
+  r.asset = std::move(asset);
+  r.path = std::move(path);
+  return r;
+}
+
+// A sprite standing for a picture of the records; its path tells it apart.
+inline engine::AssetRef<engine::Sprite> picture(std::string path) {
+  return assetRef(std::make_shared<engine::Sprite>(engine::Texture::filled(2, 2, {})), std::move(path));
+}
+
+// One card's three records, as the content generator would write them.
+struct Card {
+  std::shared_ptr<CreateDataPlayerInfo> info = std::make_shared<CreateDataPlayerInfo>();
+  std::shared_ptr<CreateDataPlayerFact> fact = std::make_shared<CreateDataPlayerFact>();
+  std::shared_ptr<CreateDataPlayerFood> food = std::make_shared<CreateDataPlayerFood>();
+
+  engine::AssetRef<CreateDataPlayerInfo> infoRef() const { return assetRef(info, "Cards/DataInfo_" + info->playerName); }
+  engine::AssetRef<CreateDataPlayerFact> factRef() const { return assetRef(fact, "Cards/DataFact_" + info->playerName); }
+  engine::AssetRef<CreateDataPlayerFood> foodRef() const { return assetRef(food, "Cards/DataFood_" + info->playerName); }
+};
+
+// A card whose texts all name the player, with `ingredients` rows "<dish> 1"..
+inline Card makeCard(const std::string& player, const std::string& dish, int ingredients = 3) {
+  Card c;
+  c.info->playerName = player;
+  c.info->countruName = "Pays de " + player;
+  c.info->favoruiteDish = dish;
+  c.info->avatar = picture("Avatars/" + player);
+  c.info->countryFlag = picture("Flags/" + player);
+  c.info->panelColor = {0.2f, 0.4f, 0.6f, 1};
+  c.fact->playerName = player;
+  c.fact->icon = picture("Facts/" + player);
+  c.fact->personalInfo = "<b>Né</b> à Lisière, " + player;
+  c.fact->statistic = "Buts : 12, " + player;
+  c.fact->Interview = "« J'aime le ballon », " + player;
+  c.food->foodName = dish;
+  c.food->foodImage = picture("Food/" + dish);
+  c.food->timePerson = "20 min · 2 personnes, " + dish;
+  c.food->background = {0.9f, 0.8f, 0.7f, 1};
+  for (int i = 1; i <= ingredients; ++i) c.food->ingredients.push_back({dish + " " + std::to_string(i), std::to_string(i * 10) + " g"});
+  c.food->Preparation = "Mélanger, " + dish;
+  return c;
+}
+
+class AlbumTest : public ::testing::Test {
+ protected:
+  AlbumTest() {
+    engine::Screen::setSize(1080, 1920);
+    engine::registerUiTypes();
+    engine::registerImageType();
+    engine::registerTextTypes();
+    registerCollectionTypes();
+    engine::clearLoggedLines();
+    engine::setLogEcho(false);
+    engine::ProgressStore::setCurrent(store.get());
+    ui.install(world);
+    canvasObject = &engine::SceneObject::create("Canvas");
+    canvasObject->addComponent<engine::Canvas>();
+    canvasObject->addComponent<engine::RectTransform>();
+  }
+  ~AlbumTest() override {
+    engine::ProgressStore::setCurrent(nullptr);
+    engine::setLogEcho(true);
+  }
+
+  TempDir dir;
+  std::unique_ptr<engine::ProgressStore> store = engine::ProgressStore::open(dir.path());
+  engine::World world;
+  engine::UiSystem ui;
+  engine::SceneObject* canvasObject = nullptr;
+
+  void collect(const std::string& cardKey) { store->setString(cardKey, "true"); }
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) world.frame(1.0 / 60);
+  }
+
+  // A live object under `parent` (the canvas when null).
+  engine::SceneObject& object(const std::string& name, engine::SceneObject* parent = nullptr) {
+    return engine::SceneObject::create(name, parent ? parent : canvasObject);
+  }
+  engine::Label& label(const std::string& name, engine::SceneObject* parent = nullptr) {
+    return *object(name, parent).addComponent<engine::Label>();
+  }
+  engine::Image& image(const std::string& name, engine::SceneObject* parent = nullptr) {
+    return *object(name, parent).addComponent<engine::Image>();
+  }
+
+  // The names of `parent`'s children in order.
+  static std::vector<std::string> childNames(const engine::SceneObject& parent) {
+    std::vector<std::string> out;
+    for (auto& c : parent.children()) out.push_back(c->name());
+    return out;
+  }
+
+  // Whether some logged line contains every one of `parts`.
+  static bool logged(std::initializer_list<std::string_view> parts) {
+    for (auto& line : engine::loggedLines())
+      if (std::all_of(parts.begin(), parts.end(), [&](std::string_view p) { return line.find(p) != std::string::npos; }))
+        return true;
+    return false;
+  }
+};
+
+}  // namespace collection::album_test
