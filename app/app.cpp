@@ -13,6 +13,8 @@
 #include "engine/core/scene_helpers.h"
 #include "engine/files/resources.h"
 #include "engine/files/scene_files.h"
+#include "engine/physics/physics_types.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
 #include "engine/render/camera.h"
@@ -26,6 +28,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
+#include "collection/collection_types.h"
+#include "hub/hub_types.h"
 #include "shell/shell_types.h"
 
 #include <SDL.h>
@@ -41,7 +45,10 @@ void registerTypes() {
   engine::registerAudioTypes();
   engine::registerParticleType();
   engine::registerAnimationTypes();
+  engine::registerPhysicsTypes();
   registerShellTypes();
+  collection::registerCollectionTypes();
+  registerHubTypes();
 }
 
 struct App::Systems {
@@ -71,6 +78,7 @@ App::App(const Options& options) : options_(options) {
   engine::AudioSystem::install(*world_);
   engine::TweenEngine::install(*world_);
   engine::AnimationSystem::install(*world_);
+  engine::PhysicsWorld::install(*world_);
   systems_->display.addLayer(100, [ui = &systems_->ui](engine::Painter& p) { ui->draw(p); });
   engine::platform::setVibrationHandler([d = &systems_->display] { d->vibrate(); });
   engine::platform::setOrientationHandler([d = &systems_->display](engine::Orientation o) { d->setOrientation(o); });

@@ -232,7 +232,7 @@ TEST_F(SearchBarTest, TheBarDocksInTheHeaderPast97PercentAndReturnsHomeAboveIt) 
   struct Step {
     float position;
     bool docked;
-  } steps[] = {{0.99f, false}, {0.97f, true}, {0.5f, true}, {0.0f, true}, {0.96f, true}, {0.975f, false}, {1.0f, false}};
+  } steps[] = {{0.99f, false}, {0.969f, true}, {0.5f, true}, {0.0f, true}, {0.96f, true}, {0.975f, false}, {1.0f, false}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.position);
     view->setVerticalNormalizedPosition(step.position);
@@ -255,6 +255,10 @@ TEST_F(SearchBarTest, DockingKeepsThePlaceOnScreenAndDischargeGoesHome) {
   dock->discharge();
   EXPECT_EQ(bar->parent(), home);
   EXPECT_EQ(bar->localPosition(), (engine::Vec3{0, -40, 0}));
+  dock->changePosition({0, 0.97f});
+  EXPECT_EQ(bar->parent(), header) << "0.97 itself counts as scrolled down";
+  dock->changePosition({0, 0.9701f});
+  EXPECT_EQ(bar->parent(), home);
 }
 
 }  // namespace
