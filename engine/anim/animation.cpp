@@ -174,10 +174,14 @@ void Animation::advance(double seconds) {
   const std::uint64_t generation = generation_;
   const double length = clip->duration();
   double t = time_ + std::max(seconds, 0.0);
+  // Poses and events are sampled at float times: decide the end in float
+  // too, or a frame landing on the end would show the last pose but keep
+  // the clip playing.
+  auto reachedEnd = [&](double x) { return static_cast<float>(x) >= static_cast<float>(length); };
 
   if (clip->loop && length > 0) {
     int passes = 0;
-    while (t >= length) {
+    while (reachedEnd(t)) {
       // The rest of this pass, its end included, then the next pass.
       if (!fireEvents(static_cast<float>(length))) return;
       t -= length;
@@ -191,7 +195,7 @@ void Animation::advance(double seconds) {
     return;
   }
 
-  const bool ended = t >= length;
+  const bool ended = reachedEnd(t);
   time_ = std::min(t, length);
   if (ended) playing_ = false;  // holds the last frame
   applyPose(*clip, targets_, static_cast<float>(time_));

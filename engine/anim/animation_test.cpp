@@ -324,3 +324,24 @@ TEST_F(AnimationTest, AClipNamedInAFilePlaysByItselfAndDisablingFreezesIt) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// 0.2 is not exact in float or double: twelve 1/60 s frames land on the end
+// only within rounding. The clip must still end there, even when its last
+// pose switches its own object off.
+TEST_F(AnimationTest, AClipEndsOnTheFrameThatReachesItsLengthWithinRounding) {
+  auto shrink = clip("Anim/Shrink", R"({"type": "AnimationClip", "length": 0.2,
+      "tracks": [{"property": "scale", "keys": [[0, 1, 1, 1], [0.2, 0, 0, 1]]},
+                 {"property": "active", "keys": [[0, true], [0.2, false]]}]})");
+  auto& menu = SceneObject::create("Menu");
+  auto& anim = animate(menu, {shrink});
+  anim.play("Shrink");
+  for (int i = 0; i < 12; ++i) world.frame(1.0 / 60);
+  EXPECT_FALSE(menu.activeSelf());
+  EXPECT_FALSE(anim.isPlaying());
+}
+
+}  // namespace
+}  // namespace engine
