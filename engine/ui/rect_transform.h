@@ -52,6 +52,10 @@ class RectTransform : public Component {
   // testing, and after anchors change).
   void applyLayout();
 
+  // Laid out at once, so the object's position and the anchored position
+  // agree from the start (code may move either before the first frame).
+  void onCreate() override { applyLayout(); }
+
   static void describe(Describe<RectTransform>& d);
 
  private:
