@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -144,8 +146,8 @@ TEST(Client, TwoClientsOnOneFolderAtOnceLoseNothing) {
   Client a(dir.path());
   Client b(dir.path());
   for (int i = 0; i < kEach; ++i) {
-    a.logEvent("A" + std::to_string(i));
-    b.logEvent("B" + std::to_string(i));
+    a.logEvent(fmt::format("A{}", i));
+    b.logEvent(fmt::format("B{}", i));
     // Spread the writes over many batches so the two writers take turns.
     if (i % 20 == 0) {
       a.flush();

@@ -2,11 +2,9 @@
 
 #include <pwd.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cfloat>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "engine/base/sqlite_file.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -26,45 +25,20 @@ constexpr const char* kChooseAnother = "choose another with --data-dir DIR or TA
 constexpr const char* kChooseAnotherFolder = "choose another folder with --data-dir DIR or TAVI_DATA_DIR";
 // Long enough for another tavi on the same folder to finish its write.
 constexpr int kBusyTimeoutMs = 5000;
-// Files SQLite keeps beside the main one; they belong to it and move with it.
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 // A damaged file replaced by another tavi while we looked at it is looked at
 // again; past this many tries something else is wrong.
 constexpr int kMaxOpenAttempts = 4;
 
 ProgressStore* g_current = nullptr;
 
+using sqlite_file::Connection;
+using sqlite_file::Examination;
+
 // The `type` column holds ValueType's number, which is also the index of the
 // matching alternative in StoreEntry::value; files written earlier rely on it.
 int typeCode(ValueType type) { return static_cast<int>(type); }
 static_assert(static_cast<int>(ValueType::Int) == 0 && static_cast<int>(ValueType::Float) == 1 &&
               static_cast<int>(ValueType::String) == 2);
-
-fs::path withSuffix(const fs::path& p, std::string_view suffix) {
-  fs::path result = p;
-  result += suffix;
-  return result;
-}
-
-bool taken(const fs::path& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
-}
-
-// Identifies the file at a path, so a file replaced by another process while
-// we examined it is noticed before anything is renamed.
-struct FileId {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  bool exists = false;
-  bool operator==(const FileId&) const = default;
-};
-
-FileId fileId(const fs::path& p) {
-  struct stat st {};
-  if (::stat(p.c_str(), &st) != 0) return {};
-  return {st.st_dev, st.st_ino, true};
-}
 
 void prepareFolder(const fs::path& dir) {
   std::error_code ec;
@@ -79,20 +53,6 @@ void prepareFolder(const fs::path& dir) {
   }
 }
 
-// Closes a connection that was not handed over to a ProgressStore.
-struct Connection {
-  sqlite3* db = nullptr;
-  Connection() = default;
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  ~Connection() { close(); }
-  void close() {
-    if (db) sqlite3_close_v2(db);
-    db = nullptr;
-  }
-  sqlite3* release() { return std::exchange(db, nullptr); }
-};
-
 std::string cannotOpen(const fs::path& file, std::string_view reason) {
   return fmt::format(
       "cannot open the progress store {}: {}; close any other tavi using it, move the file away, or {}",
@@ -100,98 +60,13 @@ std::string cannotOpen(const fs::path& file, std::string_view reason) {
 }
 
 void connect(Connection& c, const fs::path& file) {
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) throw StoreError(cannotOpen(file, "it is a folder, not a file"));
-  const int rc = sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string reason = c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc);
-    throw StoreError(cannotOpen(file, reason));
-  }
-  sqlite3_extended_result_codes(c.db, 1);
-  sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
-  // Until the file is known to be ours, closing must neither fold a log into
-  // it nor delete that log: a damaged file is kept exactly as it was found.
-  sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (auto why = sqlite_file::connect(c, file, kBusyTimeoutMs)) throw StoreError(cannotOpen(file, *why));
 }
 
-bool isDamage(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-// Runs one statement without parameters; gives its result code and the
-// first column of the first row.
-int queryFirst(sqlite3* db, const char* sql, std::string* first = nullptr) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW && first) {
-      const auto* text = sqlite3_column_text(st, 0);
-      *first = text ? reinterpret_cast<const char*>(text) : "";
-    }
-    while (rc == SQLITE_ROW) rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) rc = SQLITE_OK;
-  }
-  sqlite3_finalize(st);
-  return rc;
-}
-
-struct Examination {
-  enum Kind { Healthy, Damaged, Failed } kind = Healthy;
-  std::string reason;
-};
-
-Examination fromCode(sqlite3* db, int rc) {
-  if (isDamage(rc)) return {Examination::Damaged, sqlite3_errstr(rc & 0xff)};
-  return {Examination::Failed, sqlite3_errmsg(db)};
-}
-
-bool sameName(const unsigned char* text, const char* expected) {
-  return text && ::strcasecmp(reinterpret_cast<const char*>(text), expected) == 0;
-}
-
-// Reads, never writes: a file that turns out not to be ours stays untouched.
 Examination examine(sqlite3* db) {
-  std::string check;
-  if (int rc = queryFirst(db, "PRAGMA quick_check", &check); rc != SQLITE_OK) return fromCode(db, rc);
-  if (check != "ok") return {Examination::Damaged, "the consistency check found: " + check};
-
-  std::string kind;
-  if (int rc = queryFirst(db, "SELECT type FROM sqlite_master WHERE name = 'store' COLLATE NOCASE", &kind);
-      rc != SQLITE_OK) {
-    return fromCode(db, rc);
-  }
-  if (kind.empty()) return {};  // a new file: the table is made next
-  const Examination wrongShape{Examination::Damaged, "its table store is not laid out as tavi keeps it"};
-  if (kind != "table") return wrongShape;
-
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('store')", -1, &st, nullptr);
-  if (rc != SQLITE_OK) return fromCode(db, rc);
-  // name, declared type (nullptr: any), NOT NULL, primary key position
-  struct Column {
-    const char* name;
-    const char* type;
-    int notNull;
-    int pk;
-  };
-  static constexpr Column kExpected[] = {{"key", "TEXT", 0, 1}, {"type", "INTEGER", 1, 0}, {"value", "", 0, 0}};
-  size_t count = 0;
-  bool matches = true;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    if (count < std::size(kExpected)) {
-      const Column& want = kExpected[count];
-      matches = matches && sameName(sqlite3_column_text(st, 0), want.name) &&
-                sameName(sqlite3_column_text(st, 1), want.type) && sqlite3_column_int(st, 2) == want.notNull &&
-                sqlite3_column_int(st, 3) == want.pk;
-    }
-    ++count;
-  }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return fromCode(db, rc);
-  if (!matches || count != std::size(kExpected)) return wrongShape;
-  return {};
+  static constexpr sqlite_file::Column kColumns[] = {
+      {"key", "TEXT", 0, 1}, {"type", "INTEGER", 1, 0}, {"value", "", 0, 0}};
+  return sqlite_file::examine(db, "store", kColumns, "its table store is not laid out as tavi keeps it");
 }
 
 // Makes a healthy file ready for use; anything failing here is not damage
@@ -202,54 +77,38 @@ void makeReady(sqlite3* db, const fs::path& file) {
         "the progress store {} can only be read, so progress could not be saved; make it writable, or {}",
         file.string(), kChooseAnotherFolder));
   }
-  // Switching a new file to WAL needs it to itself and, unlike ordinary
-  // writes, does not wait for another tavi creating the same store: retry.
   std::string mode;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-  int rc;
-  while ((rc = queryFirst(db, "PRAGMA journal_mode = WAL", &mode)) != SQLITE_OK && (rc & 0xff) == SQLITE_BUSY &&
-         std::chrono::steady_clock::now() < giveUp) {
-    sqlite3_sleep(5);
+  if (sqlite_file::switchToWal(db, kBusyTimeoutMs, mode) != SQLITE_OK) {
+    throw StoreError(cannotOpen(file, sqlite3_errmsg(db)));
   }
-  if (rc != SQLITE_OK) throw StoreError(cannotOpen(file, sqlite3_errmsg(db)));
   if (mode != "wal") {
     logWarning("progress store {}: the write-ahead log is unavailable here (journal mode {}); "
                "two tavi on this folder will wait longer for each other",
                file.string(), mode);
   }
-  auto run = [&](const char* sql) {
-    if (queryFirst(db, sql) != SQLITE_OK) throw StoreError(cannotOpen(file, sqlite3_errmsg(db)));
-  };
   // FULL: every commit reaches the disk before the write returns, so a power
   // loss cannot take back a write the player saw succeed.
-  run("PRAGMA synchronous = FULL");
-  run("CREATE TABLE IF NOT EXISTS store(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)");
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (sqlite_file::adopt(db, {"PRAGMA synchronous = FULL",
+                              "CREATE TABLE IF NOT EXISTS store(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)"}) !=
+      SQLITE_OK) {
+    throw StoreError(cannotOpen(file, sqlite3_errmsg(db)));
+  }
 }
 
 fs::path keepAside(const fs::path& file, std::string_view reason) {
-  const fs::path aside = damagedCopyPath(file, std::time(nullptr));
-  std::error_code ec;
-  fs::rename(file, aside, ec);
-  if (ec) {
+  const sqlite_file::SetAside moved = sqlite_file::setAside(file, std::time(nullptr));
+  if (moved.stuck == file) {
     throw StoreError(fmt::format(
         "the progress store {} is damaged ({}) and could not be kept aside as {}: {}; move it away by hand, or {}",
-        file.string(), reason, aside.string(), ec.message(), kChooseAnotherFolder));
+        file.string(), reason, moved.aside.string(), moved.error.message(), kChooseAnotherFolder));
   }
-  for (const char* companion : kCompanions) {
-    const fs::path from = withSuffix(file, companion);
-    if (!taken(from)) continue;
-    const fs::path to = withSuffix(aside, companion);
-    fs::rename(from, to, ec);
-    if (ec) {
-      // Left where it is, it would be taken for part of the new store.
-      throw StoreError(fmt::format(
-          "the damaged progress store {} was kept as {} but {} could not be moved beside it: {}; "
-          "move it away by hand, or {}",
-          file.string(), aside.string(), from.string(), ec.message(), kChooseAnotherFolder));
-    }
+  if (moved.error) {
+    throw StoreError(fmt::format(
+        "the damaged progress store {} was kept as {} but {} could not be moved beside it: {}; "
+        "move it away by hand, or {}",
+        file.string(), moved.aside.string(), moved.stuck.string(), moved.error.message(), kChooseAnotherFolder));
   }
-  return aside;
+  return moved.aside;
 }
 
 // Binds text without copying; the statement is reset before `text` can go.
@@ -310,7 +169,7 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const fs::path& dataDir) {
   prepareFolder(dataDir);
   const fs::path file = dataDir / kFileName;
   for (int attempt = 1;; ++attempt) {
-    const FileId before = fileId(file);
+    const sqlite_file::FileId before = sqlite_file::fileId(file);
     Connection c;
     connect(c, file);
     const Examination found = examine(c.db);
@@ -323,7 +182,7 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const fs::path& dataDir) {
     }
     c.close();
     // Another tavi may have kept it aside already and started a new one.
-    if (fileId(file) != before) continue;
+    if (sqlite_file::fileId(file) != before) continue;
     const fs::path aside = keepAside(file, found.reason);
     logWarning("progress store {} was damaged ({}); kept it as {} and started an empty store", file.string(),
                found.reason, aside.string());
@@ -484,25 +343,6 @@ fs::path defaultDataDir() {
   return fs::path(home) / ".local" / "share" / "tavi";
 }
 
-fs::path damagedCopyPath(const fs::path& file, std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const fs::path first = withSuffix(file, std::string(".damaged-") + stamp);
-  auto free = [](const fs::path& p) {
-    if (taken(p)) return false;
-    for (const char* companion : kCompanions) {
-      if (taken(withSuffix(p, companion))) return false;
-    }
-    return true;
-  };
-  if (free(first)) return first;
-  for (int n = 2;; ++n) {
-    // fmt rather than string concatenation: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
-    const fs::path candidate = withSuffix(first, fmt::format("-{}", n));
-    if (free(candidate)) return candidate;
-  }
-}
+fs::path damagedCopyPath(const fs::path& file, std::time_t when) { return sqlite_file::damagedCopyPath(file, when); }
 
 }  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+// What every SQLite file tavi keeps on disk needs alike: opening it without
+// disturbing it, examining it without writing, telling whether the file at a
+// path is still the one examined, setting a damaged one aside together with
+// the files SQLite keeps beside it, and switching a healthy one to the
+// write-ahead log. Callers word their own errors; these only say what failed.
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+struct sqlite3;
+
+namespace engine::sqlite_file {
+
+// Closes a connection that was not handed on with release().
+struct Connection {
+  sqlite3* db = nullptr;
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { close(); }
+  void close();
+  sqlite3* release();
+};
+
+// Opens `file` for reading and writing, creating it when missing, with
+// extended result codes and the busy timeout set. Until adopt() succeeds,
+// closing neither folds a log into the file nor deletes that log, so a
+// damaged file is kept exactly as it was found. Gives why it could not be
+// opened, or nothing.
+std::optional<std::string> connect(Connection& c, const std::filesystem::path& file, int busyTimeoutMs);
+
+// Runs one statement without parameters; gives its result code (SQLITE_OK
+// once all rows are read) and, in `first`, the first column of the first row.
+int queryFirst(sqlite3* db, const char* sql, std::string* first = nullptr);
+
+// The result codes that mean the file itself is damaged.
+bool isDamage(int rc);
+
+struct Examination {
+  enum Kind { Healthy, Damaged, Failed } kind = Healthy;
+  std::string reason;
+};
+
+// One column as tavi lays it out. `type` is the declared type (nullptr: not
+// checked), `notNull` 0 or 1 (negative: not checked), `pk` the position in
+// the primary key (0: not part of it).
+struct Column {
+  const char* name;
+  const char* type;
+  int notNull;
+  int pk;
+};
+
+// Reads, never writes, so a file that turns out not to be ours stays
+// untouched. Healthy when the file passes SQLite's consistency check and
+// `table` is either missing (a new file: the caller makes it) or has exactly
+// `columns`, in order, since rows are read by position. Damaged (with
+// `wrongShape` as the reason when only the table is off) or Failed otherwise.
+Examination examine(sqlite3* db, std::string_view table, std::span<const Column> columns,
+                    std::string_view wrongShape);
+
+// Switching a new file to WAL needs it to itself and, unlike ordinary writes,
+// does not wait for another tavi doing the same, so it is retried for as long
+// as a write would wait. Gives the result code and, in `mode`, the journal
+// mode in effect (not "wal" where the file system cannot share memory).
+int switchToWal(sqlite3* db, int busyTimeoutMs, std::string& mode);
+
+// Runs `statements` in turn on a file found healthy and, once all of them
+// succeeded, lets closing fold the log into it again, as it is now known to be
+// ours. Gives the result code of the first that failed, or SQLITE_OK.
+int adopt(sqlite3* db, std::initializer_list<const char*> statements);
+
+// Identifies the file at a path, so a file replaced by another process while
+// it was examined is noticed before anything is renamed.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool exists = false;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId fileId(const std::filesystem::path& p);
+
+// Where a damaged file is set aside: <file>.damaged-<YYYYmmdd-HHMMSS> in local
+// time, with -2, -3, ... appended while that name or one of its
+// -wal/-shm/-journal companions is taken, so no earlier copy is overwritten.
+std::filesystem::path damagedCopyPath(const std::filesystem::path& file, std::time_t when);
+
+struct SetAside {
+  std::filesystem::path aside;  // where the file went, or was to go
+  // Empty when everything moved. Otherwise what could not be moved: the file
+  // itself (then nothing moved) or one of its companions (the file and the
+  // companions before it did move).
+  std::filesystem::path stuck;
+  std::error_code error;
+};
+
+// Renames `file` to damagedCopyPath(file, when) and its companions beside
+// it: left where they are, they would be taken for part of the new file.
+SetAside setAside(const std::filesystem::path& file, std::time_t when);
+
+}  // namespace engine::sqlite_file
