@@ -89,8 +89,9 @@ TEST(StartFlow, ComingBackFromAGameOpensTheGamesTabOnceAndThePuzzleReturnThePuzz
   auto steps = returningUserInMenu();  // 0..3
   auto base = steps.size();
   steps.insert(steps.end(), {
-      Json{{"op", "load"}, {"scene", "Scanning"}}, Json{{"op", "frames"}, {"n", 2}},
-      Json{{"op", "call"}, {"path", "/SceneFlow"}, {"component", "SceneChange"}, {"method", "backFromGame"}, {"arg", "MainMenu"}},
+      // The football game's back button leaves through backFromGame.
+      Json{{"op", "load"}, {"scene", "Football"}}, Json{{"op", "frames"}, {"n", 2}},
+      click("/Canvas/LevelPanel/BackButton"),
       storeGet("Games"),                                                             // +3
       Json{{"op", "frames"}, {"n", 2}},
       active("/Canvas/Header"), active("/Canvas/GamesPanel"), active("/Canvas/Player"),  // +5..+7
@@ -100,8 +101,8 @@ TEST(StartFlow, ComingBackFromAGameOpensTheGamesTabOnceAndThePuzzleReturnThePuzz
       Json{{"op", "load"}, {"scene", "MainMenu"}}, Json{{"op", "frames"}, {"n", 2}},
       active("/Canvas/Player"), active("/Canvas/GamesPanel"),                        // +12, +13
       // Back from the jigsaw game.
-      Json{{"op", "load"}, {"scene", "Scanning"}}, Json{{"op", "frames"}, {"n", 2}},
-      Json{{"op", "call"}, {"path", "/SceneFlow"}, {"component", "SceneChange"}, {"method", "backFromGamePuzzle"}, {"arg", "MainMenu"}},
+      Json{{"op", "load"}, {"scene", "Football"}}, Json{{"op", "frames"}, {"n", 2}},
+      Json{{"op", "call"}, {"path", "/Canvas/LevelPanel/BackButton"}, {"component", "SceneChange"}, {"method", "backFromGamePuzzle"}, {"arg", "MainMenu"}},
       Json{{"op", "frames"}, {"n", 2}},
       active("/Canvas/Header"), active("/Canvas/PuzzlePanel"),                       // +18, +19
       storeGet("Games"), storeGet("Puzzle"),                                         // +20, +21

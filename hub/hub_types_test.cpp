@@ -18,7 +18,9 @@ TEST(HubTypes, EachComponentIsKnownByNameWithItsFieldsAndMethods) {
     const char* name;
     std::vector<std::string> fields, methods;
   } cases[] = {
-      {"LevelButton", {}, {"setCardOpen15", "setCardOpen35"}},
+      {"LevelButton",
+       {"starNeeded", "icon", "closedSprite", "openedSprite", "passedSprite", "button", "textNumber", "_currentState"},
+       {"UpdateState", "setCardOpen15", "setCardOpen35"}},
       {"LevelOpenInfo", {"levelInfo", "games"}, {}},
       {"LevelInfo", {"star", "level", "levelName", "number", "starOn"}, {}},
       {"LevelChange", {"levl", "levlPlay", "icon", "stars", "preset", "look", "count"}, {"setLevel"}},

@@ -169,6 +169,12 @@ class TypeRegistry {
   TypeInfo& addComponent(std::string name) {
     static_assert(std::is_base_of_v<Component, T>);
     TypeInfo& info = add<T>(std::move(name), TypeInfo::Kind::Component);
+    // Scene files keep these keys beside a component's fields for its type
+    // and enabled flag; a field of the same name could never be set.
+    for (const char* taken : {"type", "enabled"})
+      if (info.field(taken))
+        throw std::logic_error(info.name + " declares a field \"" + taken +
+                               "\", a key scene files use for every component; give the field another name");
     info.makeComponent = [] { return std::make_shared<T>(); };
     info.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
     return info;

@@ -243,7 +243,7 @@ void Body2D::onDisable() {
 }
 
 void Body2D::describe(Describe<Body2D>& d) {
-  d.field("type", &Body2D::type_)
+  d.field("bodyType", &Body2D::type_)
       .field("mass", &Body2D::mass_)
       .field("drag", &Body2D::drag_)
       .field("angularDrag", &Body2D::angularDrag_)

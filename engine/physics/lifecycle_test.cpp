@@ -118,7 +118,7 @@ TEST_F(LifecycleTest, FieldsReadFromSceneFilesAndKeptByCopies) {
   auto model = SceneObject::createDetached("Figure");
   NoReferences none;
   readFields(bodyType, bodyType.self(model->addComponent(bodyType)),
-             Json::parse(R"({"type": "Kinematic", "mass": 2.5, "drag": 0.7, "angularDrag": 1, "gravityScale": 0,
+             Json::parse(R"({"bodyType": "Kinematic", "mass": 2.5, "drag": 0.7, "angularDrag": 1, "gravityScale": 0,
                              "fixedRotation": true, "bullet": true, "canSleep": false})"),
              none);
   readFields(circleType, circleType.self(model->addComponent(circleType)),
@@ -128,7 +128,7 @@ TEST_F(LifecycleTest, FieldsReadFromSceneFilesAndKeptByCopies) {
   EXPECT_THROW(
       {
         try {
-          readFields(bodyType, unknown, Json::parse(R"({"type": "Flying"})"), none);
+          readFields(bodyType, unknown, Json::parse(R"({"bodyType": "Flying"})"), none);
         } catch (const FieldError& e) {
           EXPECT_NE(std::string(e.what()).find("Dynamic, Kinematic or Static"), std::string::npos) << e.what();
           throw;
@@ -148,7 +148,7 @@ TEST_F(LifecycleTest, FieldsReadFromSceneFilesAndKeptByCopies) {
   EXPECT_EQ(c.offset(), Vec2(1, 0));
   EXPECT_EQ(c.restitution(), 0.8f);
   EXPECT_EQ(physics.overlapPoint({1.3f, 0}), std::vector<Collider*>{&c});
-  EXPECT_EQ(writeFields(bodyType, &b)["type"], "Kinematic");
+  EXPECT_EQ(writeFields(bodyType, &b)["bodyType"], "Kinematic");
 }
 
 TEST_F(LifecycleTest, ShapesFollowTheObjectsScaleAndMirroring) {

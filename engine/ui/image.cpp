@@ -73,7 +73,7 @@ void drawRadial(Painter& painter, const QuadMapper& m, int origin, float amount,
 void Image::describe(Describe<Image>& d) {
   Graphic::describe(d);
   d.field("sprite", &Image::sprite)
-      .field("type", &Image::type)
+      .field("imageType", &Image::type)
       .field("fillMethod", &Image::fillMethod)
       .field("fillOrigin", &Image::fillOrigin)
       .field("fillAmount", &Image::fillAmount)

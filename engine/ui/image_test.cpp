@@ -176,7 +176,7 @@ TEST_F(ImageTest, SceneFilesNameTheEnumsAndGetTheChoicesWhenWrong) {
   ASSERT_NE(info, nullptr);
   NoReferences none;
   readFields(*info, info->self(*image),
-             Json::parse(R"({"type": "Filled", "fillMethod": "Vertical", "fillOrigin": 1, "fillAmount": 0.4,
+             Json::parse(R"({"imageType": "Filled", "fillMethod": "Vertical", "fillOrigin": 1, "fillAmount": 0.4,
                              "fillClockwise": false, "preserveAspect": true, "color": "#FF000080"})"),
              none);
   EXPECT_EQ(image->type, ImageType::Filled);
