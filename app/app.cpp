@@ -29,6 +29,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "collection/collection_types.h"
+#include "collection/scanning_types.h"
 #include "football/football_types.h"
 #include "hub/hub_types.h"
 #include "shell/shell_types.h"
@@ -49,6 +50,7 @@ void registerTypes() {
   engine::registerPhysicsTypes();
   registerShellTypes();
   collection::registerCollectionTypes();
+  collection::registerScanningTypes();
   registerHubTypes();
   registerFootballTypes();
 }

@@ -1,0 +1,132 @@
+#include "ar/alignment.h"
+
+#include <cmath>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
+
+#include "ar/pose.h"
+
+namespace ar {
+
+std::array<cv::Point2f, 4> projectCorners(const cv::Matx33d& h, cv::Size canonical) {
+  auto c = pictureCorners(canonical);
+  for (auto& p : c) p = applyHomography(h, p);
+  return c;
+}
+
+bool plausibleQuad(const std::array<cv::Point2f, 4>& q, cv::Size frame, double minArea) {
+  for (auto& p : q)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  // Convex and consistently oriented: the card is seen from its front.
+  double sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    cv::Point2f a = q[size_t(i)], b = q[size_t((i + 1) % 4)], c = q[size_t((i + 2) % 4)];
+    double cross = double(b.x - a.x) * (c.y - b.y) - double(b.y - a.y) * (c.x - b.x);
+    if (cross == 0 || (sign != 0 && (cross > 0) != (sign > 0))) return false;
+    sign = cross;
+  }
+  if (sign < 0) return false;  // mirrored: the picture seen through the back
+  std::vector<cv::Point2f> v(q.begin(), q.end());
+  double area = std::abs(cv::contourArea(v));
+  if (area < minArea) return false;
+  // Not absurdly larger than the frame (a card a few centimetres away at most).
+  if (area > 6.0 * frame.area()) return false;
+  double sides[4];
+  for (int i = 0; i < 4; ++i) sides[i] = cv::norm(q[size_t(i)] - q[size_t((i + 1) % 4)]);
+  // Opposite sides: perspective up to a steep tilt, not a sliver.
+  if (std::max(sides[0], sides[2]) > 4.0 * std::min(sides[0], sides[2])) return false;
+  if (std::max(sides[1], sides[3]) > 4.0 * std::min(sides[1], sides[3])) return false;
+  double minSide = *std::min_element(sides, sides + 4);
+  return minSide >= 12;
+}
+
+AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target, cv::Matx33d& h, int iterations) {
+  AlignmentResult res;
+  const auto& pts = target.features.trackPoints;
+  if (pts.size() < 12) return res;
+  cv::Size canonical = target.grey.size();
+  cv::Matx33d current = h;
+  for (int it = 0; it < iterations; ++it) {
+    auto quad = projectCorners(current, canonical);
+    std::vector<cv::Point2f> q(quad.begin(), quad.end());
+    double scale = std::sqrt(std::abs(cv::contourArea(q)) / canonical.area());
+    if (!(scale > 0.02)) return res;
+    // The template level just finer than the card on screen.
+    int level = 0;
+    while (level + 1 < int(target.pyramid.size()) && scale * double(1 << (level + 1)) <= 1.0) ++level;
+    double up = double(1 << level);
+    cv::Matx33d levelToCanonical(up, 0, 0.5 * up - 0.5, 0, up, 0.5 * up - 0.5, 0, 0, 1);
+    cv::Rect box = cv::boundingRect(q);
+    box.x -= 4, box.y -= 4, box.width += 8, box.height += 8;
+    box &= cv::Rect({}, frameGrey.size());
+    if (box.width < 16 || box.height < 16) return res;
+    cv::Matx33d shift(1, 0, -box.x, 0, 1, -box.y, 0, 0, 1);
+    cv::Mat drawn;
+    cv::Matx33d toBox = shift * current * levelToCanonical;
+    cv::warpPerspective(target.pyramid[size_t(level)], drawn, toBox, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+    std::vector<cv::Point> poly;
+    std::vector<cv::Point2f> local;
+    for (auto& p : quad) {
+      local.push_back(p - cv::Point2f(float(box.x), float(box.y)));
+      poly.emplace_back(cvRound(local.back().x), cvRound(local.back().y));
+    }
+    cv::Mat inside(box.size(), CV_8U, cv::Scalar(0));
+    cv::fillConvexPoly(inside, poly, cv::Scalar(255));
+    cv::Mat seen = frameGrey(box);
+    // Match the drawn picture's brightness and contrast to the frame's.
+    cv::Scalar m1, s1, m2, s2;
+    cv::meanStdDev(drawn, m1, s1, inside);
+    cv::meanStdDev(seen, m2, s2, inside);
+    if (s1[0] < 2 || s2[0] < 2) return res;
+    cv::Mat matched;
+    drawn.convertTo(matched, CV_8U, s2[0] / s1[0], m2[0] - m1[0] * s2[0] / s1[0]);
+    // Follow the corners whose window lies inside the card: near its edge
+    // the drawn picture has black where the frame has background.
+    const int win = 15;
+    const double margin = win * 0.75 + 1;
+    std::vector<cv::Point2f> from, to, model;
+    for (auto& p : pts) {
+      cv::Point2f f = applyHomography(shift * current, p);
+      if (f.x < margin || f.y < margin || f.x >= box.width - margin || f.y >= box.height - margin) continue;
+      if (cv::pointPolygonTest(local, f, true) < margin) continue;
+      from.push_back(f);
+      model.push_back(p);
+    }
+    if (from.size() < 12) return res;
+    std::vector<uchar> status;
+    std::vector<float> err;
+    to = from;
+    cv::calcOpticalFlowPyrLK(matched, seen, from, to, status, err, cv::Size(win, win), it == 0 ? 2 : 1,
+                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.02),
+                             cv::OPTFLOW_USE_INITIAL_FLOW);
+    std::vector<cv::Point2f> src, dst;
+    for (size_t i = 0; i < from.size(); ++i)
+      if (status[i]) {
+        src.push_back(model[i]);
+        dst.push_back(to[i] + cv::Point2f(float(box.x), float(box.y)));
+      }
+    res.points = int(src.size());
+    if (src.size() < 12) return res;
+    std::vector<uchar> mask;
+    cv::Mat refined = cv::findHomography(src, dst, cv::RANSAC, 1.5, mask, 500, 0.995);
+    if (refined.empty()) return res;
+    res.inliers = cv::countNonZero(mask);
+    if (res.inliers < 10 || res.inliers * 10 < res.points * 4) return res;
+    cv::Matx33d next(refined);
+    auto newQuad = projectCorners(next, canonical);
+    if (!plausibleQuad(newQuad, frameGrey.size(), 100)) return res;
+    double moved = 0;
+    for (int i = 0; i < 4; ++i) moved = std::max(moved, double(cv::norm(newQuad[size_t(i)] - quad[size_t(i)])));
+    double size = std::sqrt(std::abs(cv::contourArea(q)));
+    if (moved > 0.2 * size + 4) return res;  // a jump that large is a wrong lock, not a refinement
+    res.shift = std::max(res.shift, moved);
+    current = next;
+  }
+  h = current;
+  res.ok = true;
+  return res;
+}
+
+}  // namespace ar

@@ -1,0 +1,90 @@
+#pragma once
+// The final check of a detection: the frame, warped back onto the card,
+// must look like the claimed target — and clearly more like it than like
+// any other target — where the targets differ, and like the series' shared
+// design where they agree. Compared cell by cell with normalised
+// correlation, so light, contrast and a finger over part of the card do
+// not decide the outcome.
+
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace ar {
+
+struct AppearanceParams {
+  int thumbWidth = 96;
+  int cell = 8;
+  float minSelf = 0.58f;      // trimmed mean correlation with the claimed target
+  // Against every other target, on the cells where the two pictures differ
+  // (and the frame resembles one of them): mean correlation lead required,
+  // and the fewest such cells that make a decision.
+  float minMargin = 0.2f;
+  int minTellingCells = 3;
+  float minOverallMargin = 0.15f;  // lead on the whole distinctive area, when too few cells tell
+  // Colour: on cells where two targets' chromaticities (relative to each
+  // picture's average colour, ×300) are this far apart, the frame must side
+  // with the claimed target on balance. Off: under print and camera colour
+  // response (gamma, saturation) it rejected a third of the true cards on
+  // the benchmark; kept as an option for a calibrated camera.
+  bool useColour = false;
+  float chromaApart = 8.f;
+  float minColourLead = 0.2f;
+  int minColourCells = 4;
+  float minShared = 0.4f;     // with the shared design, when the series has one
+  float trim = 0.25f;         // share of the worst cells ignored (a finger, a reflection)
+};
+
+struct AppearanceVerdict {
+  bool accepted = false;
+  float self = 0;
+  float bestOther = -1;        // trimmed mean correlation of the nearest other target
+  int bestOtherTarget = -1;
+  float margin = 0;            // smallest lead over another target where they differ
+  float colourLead = 1;        // smallest colour lead (1: all cells side with the target)
+  int colourAgainst = -1;      // the target it was measured against
+  float shared = 1;
+  int cells = 0;
+};
+
+class AppearanceModel {
+ public:
+  // `canonical`: every target's canonical grey picture (same aspect ratio
+  // expected; others are stretched to the first's).
+  // `colour` (optional): the same pictures in BGR, for the colour test.
+  void build(const std::vector<cv::Mat>& canonical, const std::vector<cv::Mat>& colour = {}, AppearanceParams params = {});
+
+  // `pyramid`: the frame in grey and its successive halvings (level 0 first).
+  // `canonicalToFrame` maps the claimed target's canonical pixels to the frame.
+  // `colourFrame` (optional): the frame in BGR. Grey alone cannot tell two
+  // cards apart whose drawings match and whose colours differ.
+  AppearanceVerdict verify(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame, int target,
+                           cv::Size canonicalSize, const cv::Mat& colourFrame = {}) const;
+
+  cv::Size thumbSize() const { return thumb_; }
+  // Where the targets differ (255), at thumbnail size.
+  const cv::Mat& distinctMask() const { return distinct_; }
+  int targetCount() const { return int(cellsByTarget_.size()); }
+
+ private:
+  struct Cell {
+    cv::Rect rect;
+    bool distinct = false;
+  };
+  AppearanceParams params_;
+  cv::Size thumb_;
+  cv::Mat distinct_;
+  std::vector<Cell> cells_;
+  // Per target, per cell: zero-mean unit-norm pixels (empty norm: flat cell).
+  std::vector<std::vector<std::vector<float>>> cellsByTarget_;
+  // Per pair of targets (a * n + b), per cell: 1 where the two differ.
+  std::vector<std::vector<std::uint8_t>> differ_;
+  // Per target, per cell: relative chromaticity; empty without colour.
+  std::vector<std::vector<cv::Vec2f>> chroma_;
+};
+
+// The frame's grey pyramid used by verification and alignment.
+std::vector<cv::Mat> greyPyramid(const cv::Mat& grey, int levels);
+
+}  // namespace ar

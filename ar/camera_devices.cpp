@@ -1,0 +1,230 @@
+// The webcam and file sources.
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "ar/camera_source.h"
+#include "engine/base/log.h"
+
+namespace ar {
+namespace {
+
+class WebcamSource : public CameraSource {
+ public:
+  WebcamSource(int index, cv::Size size) : index_(index), size_(size) {}
+  ~WebcamSource() override { close(); }
+
+  bool open() override {
+    close();
+    auto cap = std::make_unique<cv::VideoCapture>();
+    bool ok = false;
+    try {
+      ok = cap->open(index_, cv::CAP_V4L2);
+      if (ok) {
+        cap->set(cv::CAP_PROP_FRAME_WIDTH, size_.width);
+        cap->set(cv::CAP_PROP_FRAME_HEIGHT, size_.height);
+        // The driver's own queue would hand out stale frames.
+        cap->set(cv::CAP_PROP_BUFFERSIZE, 1);
+      }
+    } catch (const cv::Exception& e) {
+      engine::logWarning("camera {}: {}", index_, e.what());
+      ok = false;
+    }
+    if (!ok) {
+      state_ = CameraState::NoCamera;
+      engine::logWarning("no camera at index {} (/dev/video{}): plug in a webcam or choose another index", index_, index_);
+      return false;
+    }
+    capture_ = std::move(cap);
+    state_ = CameraState::Running;
+    running_ = true;
+    thread_ = std::thread([this] { loop(); });
+    return true;
+  }
+
+  void close() override {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+    capture_.reset();
+    if (state_ == CameraState::Running) state_ = CameraState::Closed;
+  }
+
+  bool latest(double, CameraFrame& out) override {
+    std::lock_guard lock(mutex_);
+    if (frame_.empty()) return false;
+    out.bgr = frame_;
+    out.sequence = sequence_;
+    return true;
+  }
+
+  CameraState state() const override { return state_; }
+  std::string describe() const override { return "webcam " + std::to_string(index_); }
+
+ private:
+  void loop() {
+    int failures = 0;
+    while (running_) {
+      cv::Mat m;
+      bool ok = false;
+      try {
+        ok = capture_->read(m) && !m.empty();
+      } catch (const cv::Exception&) {
+        ok = false;
+      }
+      if (!ok) {
+        if (++failures >= 50) {
+          engine::logWarning("camera {} stopped delivering pictures", index_);
+          state_ = CameraState::Stopped;
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      failures = 0;
+      std::lock_guard lock(mutex_);
+      frame_ = m;
+      ++sequence_;
+    }
+  }
+
+  int index_;
+  cv::Size size_;
+  std::unique_ptr<cv::VideoCapture> capture_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  std::atomic<CameraState> state_{CameraState::Closed};
+  std::mutex mutex_;
+  cv::Mat frame_;
+  std::uint64_t sequence_ = 0;
+};
+
+// A folder of pictures, all decoded at open, played in name order.
+class FolderSource : public CameraSource {
+ public:
+  FolderSource(std::filesystem::path folder, double fps) : folder_(std::move(folder)), fps_(fps > 0 ? fps : 30) {}
+
+  bool open() override {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      auto ext = it->path().extension().string();
+      std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+      if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    frames_.clear();
+    for (auto& f : files) {
+      cv::Mat m = cv::imread(f.string(), cv::IMREAD_COLOR);
+      if (m.empty())
+        engine::logWarning("camera pictures: {} cannot be read; it is left out", f.string());
+      else
+        frames_.push_back(m);
+    }
+    if (frames_.empty()) {
+      state_ = CameraState::Unreadable;
+      engine::logWarning("camera pictures: no readable picture in {}; put PNG or JPEG files there", folder_.string());
+      return false;
+    }
+    state_ = CameraState::Running;
+    start_ = -1;
+    return true;
+  }
+
+  bool latest(double seconds, CameraFrame& out) override {
+    if (frames_.empty()) return false;
+    if (start_ < 0 || seconds < start_) start_ = seconds;
+    auto index = std::uint64_t(std::floor((seconds - start_) * fps_ + 1e-9));
+    out.bgr = frames_[size_t(index % frames_.size())];
+    out.sequence = index + 1;
+    return true;
+  }
+
+  CameraState state() const override { return state_; }
+  std::string describe() const override { return "pictures in " + folder_.string(); }
+
+ private:
+  std::filesystem::path folder_;
+  double fps_;
+  double start_ = -1;
+  std::vector<cv::Mat> frames_;
+  CameraState state_ = CameraState::Closed;
+};
+
+// A video file, decoded forward as its clock advances, looping at the end.
+class VideoSource : public CameraSource {
+ public:
+  VideoSource(std::filesystem::path file, double fps) : file_(std::move(file)), fps_(fps) {}
+
+  bool open() override {
+    capture_ = std::make_unique<cv::VideoCapture>();
+    bool ok = false;
+    try {
+      ok = std::filesystem::is_regular_file(file_) && capture_->open(file_.string(), cv::CAP_ANY) && capture_->read(current_) &&
+           !current_.empty();
+    } catch (const cv::Exception&) {
+      ok = false;
+    }
+    if (!ok) {
+      state_ = CameraState::Unreadable;
+      engine::logWarning("camera video {} cannot be read: check the path, or use a folder of pictures", file_.string());
+      capture_.reset();
+      return false;
+    }
+    double native = capture_->get(cv::CAP_PROP_FPS);
+    if (!(fps_ > 0)) fps_ = native > 0 && native < 240 ? native : 30;
+    decoded_ = 0;
+    start_ = -1;
+    state_ = CameraState::Running;
+    return true;
+  }
+
+  void close() override { capture_.reset(); }
+
+  bool latest(double seconds, CameraFrame& out) override {
+    if (!capture_) return false;
+    if (start_ < 0 || seconds < start_) start_ = seconds;
+    auto wanted = std::uint64_t(std::floor((seconds - start_) * fps_ + 1e-9));
+    // Decode forward to the wanted frame; skipped frames are never processed.
+    while (decoded_ < wanted) {
+      cv::Mat next;
+      if (!capture_->read(next) || next.empty()) {
+        capture_->set(cv::CAP_PROP_POS_FRAMES, 0);
+        if (!capture_->read(next) || next.empty()) break;
+      }
+      current_ = next;
+      ++decoded_;
+    }
+    out.bgr = current_;
+    out.sequence = decoded_ + 1;
+    return !current_.empty();
+  }
+
+  CameraState state() const override { return state_; }
+  std::string describe() const override { return "video " + file_.string(); }
+
+ private:
+  std::filesystem::path file_;
+  double fps_;
+  std::unique_ptr<cv::VideoCapture> capture_;
+  cv::Mat current_;
+  std::uint64_t decoded_ = 0;
+  double start_ = -1;
+  CameraState state_ = CameraState::Closed;
+};
+
+}  // namespace
+
+std::unique_ptr<CameraSource> makeWebcamSource(int index, cv::Size size) { return std::make_unique<WebcamSource>(index, size); }
+
+std::unique_ptr<CameraSource> makeFileSource(const std::filesystem::path& path, double fps) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::make_unique<FolderSource>(path, fps);
+  return std::make_unique<VideoSource>(path, fps);
+}
+
+}  // namespace ar

@@ -1,0 +1,44 @@
+#pragma once
+// The feature database on disk, so the slow extraction runs once per set of
+// pictures. The file ar-db-<key>.bin in the cache folder is keyed by a hash
+// of every picture's bytes, the target names and the extraction
+// parameters; inside, a checksum guards against truncation and damage. A
+// file that does not check out in every respect is rebuilt, never trusted.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ar/extraction.h"
+#include "ar/image_target.h"
+#include "ar/target_database.h"
+
+namespace ar {
+
+std::uint64_t databaseKey(const std::vector<TargetPicture>& pictures, const ExtractionParams& params);
+std::filesystem::path databaseCacheFile(const std::filesystem::path& folder, std::uint64_t key);
+
+// Writes atomically (temporary file, then rename). False with `error` set on failure.
+bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, const TargetDatabase& db, std::string& error);
+// False with `why` set when the file is missing, foreign, truncated or damaged.
+bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, const std::vector<TargetPicture>& pictures,
+                       std::vector<TargetFeatures>& features, std::string& why);
+
+struct DatabaseLoad {
+  std::shared_ptr<const TargetDatabase> database;  // never null; may be empty
+  bool fromCache = false;
+  std::filesystem::path cacheFile;
+  int skipped = 0;  // targets whose picture could not be read
+};
+
+// Reads the pictures (skipping, with a log line, those that cannot be read),
+// then the cache or, failing that, extracts and writes the cache.
+// `cacheFolder` empty: the platform's cache folder.
+DatabaseLoad loadOrBuildDatabase(const std::vector<ImageTarget>& targets, const ExtractionParams& params = {},
+                                 std::filesystem::path cacheFolder = {});
+DatabaseLoad loadOrBuildDatabase(const std::vector<TargetPicture>& pictures, const ExtractionParams& params,
+                                 std::filesystem::path cacheFolder);
+
+}  // namespace ar

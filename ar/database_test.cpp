@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "ar/ar_test_support.h"
+#include "ar/database_cache.h"
+#include "ar/recognise.h"
+#include "engine/base/log.h"
+
+namespace ar::test {
+namespace {
+
+bool logged(std::initializer_list<std::string> parts) {
+  for (auto& line : engine::loggedLines()) {
+    bool all = true;
+    for (auto& p : parts) all = all && line.find(p) != std::string::npos;
+    if (all) return true;
+  }
+  return false;
+}
+
+// Two good pictures written to a folder, plus a fast extraction so each
+// rebuild stays quick.
+class Database : public ::testing::Test {
+ protected:
+  Database() {
+    engine::clearLoggedLines();
+    engine::setLogEcho(false);
+    params.frontalFeatures = 800;
+    params.tiltedFeatures = 300;
+    for (int i = 0; i < 2; ++i) {
+      auto p = dir.path / ("card_0" + std::to_string(i) + ".png");
+      cv::imwrite(p.string(), makeStandInCard(i));
+      targets.push_back({"card_0" + std::to_string(i), p, 1.0f});
+    }
+  }
+  ~Database() override { engine::setLogEcho(true); }
+
+  DatabaseLoad load() { return loadOrBuildDatabase(targets, params, dir.path / "cache"); }
+
+  TempDir dir;
+  ExtractionParams params;
+  std::vector<ImageTarget> targets;
+};
+
+TEST_F(Database, SkipsMissingAndDamagedPicturesWithTheirPathAndLoadsTheOthers) {
+  auto missing = dir.path / "card_07.png";
+  auto damaged = dir.path / "card_08.png";
+  std::ofstream(damaged, std::ios::binary) << "\x89PNG\r\n\x1a\n not really a picture";
+  targets.insert(targets.begin() + 1, {"card_07", missing, 1.0f});
+  targets.push_back({"card_08", damaged, 1.0f});
+
+  auto result = load();
+  ASSERT_EQ(result.database->size(), 2);
+  EXPECT_EQ(result.skipped, 2);
+  EXPECT_TRUE(logged({missing.string(), "not found", "skipped"}));
+  EXPECT_TRUE(logged({damaged.string(), "cannot be read", "skipped"}));
+
+  // The others work.
+  const auto& pic = standInPictures()[1];
+  cv::Matx33d h = placementHomography({2.3, 10, 20, {0, 0}}, pic.bgr.size());
+  cv::Mat frame = clutter(3);
+  drawPicture(frame, pic.bgr, h);
+  auto found = recognise(frame, result.database);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "card_01");
+}
+
+TEST_F(Database, ReadsItsCacheBackAndRebuildsWhenAPictureChanges) {
+  auto first = load();
+  EXPECT_FALSE(first.fromCache);
+  ASSERT_TRUE(std::filesystem::exists(first.cacheFile));
+  EXPECT_EQ(first.cacheFile.filename().string().rfind("ar-db-", 0), 0u);
+
+  auto second = load();
+  EXPECT_TRUE(second.fromCache);
+  EXPECT_EQ(second.cacheFile, first.cacheFile);
+  EXPECT_EQ(second.database->featureCount(), first.database->featureCount());
+  EXPECT_EQ(second.database->distinctiveCount(), first.database->distinctiveCount());
+
+  // Another picture under the same name: another key, a fresh extraction.
+  cv::imwrite(targets[1].picture.string(), makeStandInCard(5));
+  auto third = load();
+  EXPECT_FALSE(third.fromCache);
+  EXPECT_NE(third.cacheFile, first.cacheFile);
+}
+
+TEST_F(Database, RebuildsATruncatedOrForeignCacheFile) {
+  auto first = load();
+  auto size = std::filesystem::file_size(first.cacheFile);
+  struct Damage {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> apply;
+  };
+  const std::vector<Damage> damages = {
+      {"truncated", [&](auto& f) { std::filesystem::resize_file(f, size / 2); }},
+      {"emptied", [&](auto& f) { std::filesystem::resize_file(f, 0); }},
+      {"foreign", [&](auto& f) { std::ofstream(f, std::ios::binary | std::ios::trunc) << "some other program's file"; }},
+      {"one byte flipped", [&](auto& f) {
+         std::fstream io(f, std::ios::binary | std::ios::in | std::ios::out);
+         io.seekp(std::streamoff(size / 3));
+         io.put('\x5a');
+       }},
+  };
+  for (auto& d : damages) {
+    engine::clearLoggedLines();
+    d.apply(first.cacheFile);
+    auto again = load();
+    EXPECT_FALSE(again.fromCache) << d.what;
+    EXPECT_EQ(again.database->featureCount(), first.database->featureCount()) << d.what;
+    EXPECT_TRUE(logged({first.cacheFile.string(), "rebuilding"})) << d.what;
+    EXPECT_TRUE(load().fromCache) << d.what << ": the rebuilt file is good again";
+  }
+}
+
+}  // namespace
+}  // namespace ar::test

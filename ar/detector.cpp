@@ -1,0 +1,316 @@
+#include "ar/detector.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numeric>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "ar/alignment.h"
+#include "ar/pose.h"
+
+namespace ar {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+struct Match {
+  int query;
+  int feature;
+  bool nearest;  // this target holds the query's nearest feature
+};
+
+bool insideQuad(const std::array<cv::Point2f, 4>& q, cv::Point2f p) {
+  std::vector<cv::Point2f> v(q.begin(), q.end());
+  return cv::pointPolygonTest(v, p, false) >= 0;
+}
+
+}  // namespace
+
+Detector::Detector(std::shared_ptr<const TargetDatabase> database, DetectorParams params)
+    : db_(std::move(database)), params_(params) {
+  orb_ = cv::ORB::create(params_.frameFeatures, params_.pyramidScale, params_.pyramidLevels, 15, 0, 2,
+                         cv::ORB::HARRIS_SCORE, 31, params_.fastThreshold);
+}
+
+Detection Detector::describe(int target, const cv::Matx33d& canonicalToFrame) const {
+  const TargetModel& m = db_->targets()[size_t(target)];
+  Detection d;
+  d.target = target;
+  d.name = m.target.name;
+  d.homography = canonicalToFrame * m.pictureToCanonical;
+  d.corners = projectCorners(d.homography, m.pictureSize);
+  return d;
+}
+
+void Detector::extract(const cv::Mat& grey, const cv::Mat& mask) {
+  keypoints_.clear();
+  const int cells = params_.gridColumns * params_.gridRows;
+  if (cells <= 1) {
+    orb_->setMaxFeatures(params_.frameFeatures);
+    orb_->detectAndCompute(grey, mask, keypoints_, descriptors_);
+    return;
+  }
+  // Twice the budget, then the strongest per grid cell in turn, so a card
+  // in a quiet corner keeps its features next to busy clutter.
+  std::vector<cv::KeyPoint> all;
+  orb_->setMaxFeatures(params_.frameFeatures * 2);
+  orb_->detect(grey, all, mask);
+  std::vector<std::vector<cv::KeyPoint>> byCell(static_cast<size_t>(cells));
+  for (auto& k : all) {
+    int cx = std::clamp(int(k.pt.x * params_.gridColumns / grey.cols), 0, params_.gridColumns - 1);
+    int cy = std::clamp(int(k.pt.y * params_.gridRows / grey.rows), 0, params_.gridRows - 1);
+    byCell[size_t(cy * params_.gridColumns + cx)].push_back(k);
+  }
+  for (auto& c : byCell)
+    std::sort(c.begin(), c.end(), [](auto& a, auto& b) { return a.response > b.response; });
+  std::vector<size_t> next(static_cast<size_t>(cells), 0);
+  while (int(keypoints_.size()) < params_.frameFeatures) {
+    bool any = false;
+    for (size_t c = 0; c < byCell.size() && int(keypoints_.size()) < params_.frameFeatures; ++c)
+      if (next[c] < byCell[c].size()) {
+        keypoints_.push_back(byCell[c][next[c]++]);
+        any = true;
+      }
+    if (!any) break;
+  }
+  orb_->compute(grey, keypoints_, descriptors_);
+}
+
+std::vector<Detection> Detector::detect(const cv::Mat& image, const cv::Mat& mask, const std::vector<int>& skip) {
+  if (image.channels() == 1) return detect(image, greyPyramid(image, 4), mask, skip, {});
+  cv::Mat grey;
+  cv::cvtColor(image, grey, image.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
+  cv::Mat colour = image;
+  if (image.channels() == 4) cv::cvtColor(image, colour, cv::COLOR_BGRA2BGR);
+  return detect(grey, greyPyramid(grey, 4), mask, skip, colour);
+}
+
+std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
+                                        const std::vector<int>& skip, const cv::Mat& colour) {
+  timings_ = {};
+  trace_.clear();
+  std::vector<Detection> out;
+  if (!db_ || db_->empty() || grey.empty()) return out;
+  auto t0 = Clock::now();
+  extract(grey, mask);
+  auto t1 = Clock::now();
+  timings_.features = ms(t0, t1);
+
+  // Votes from distinctive matches.
+  const HammingIndex& index = db_->identityIndex();
+  std::vector<std::vector<Match>> matches(static_cast<size_t>(db_->size()));
+  // A match votes when it is clearly nearer than any other target's
+  // feature; but every target among a feature's nearest gets the
+  // correspondence for its geometric test, since a true match that another
+  // target's lookalike crowds out of the vote is still a true match.
+  std::vector<int> votes(static_cast<size_t>(db_->size()), 0);
+  HammingIndex::Hit hits[4];
+  for (int q = 0; q < descriptors_.rows; ++q) {
+    int n = index.nearestLabels(descriptors_.ptr(q), 4, hits);
+    if (n == 0 || hits[0].distance > params_.maxDistance) continue;
+    bool vote = n < 2 || float(hits[0].distance) < params_.ratio * float(hits[1].distance);
+    if (vote) ++votes[size_t(db_->entryTarget(hits[0].entry))];
+    for (int i = 0; i < n; ++i) {
+      if (hits[i].distance > params_.maxDistance || hits[i].distance > hits[0].distance + params_.slack) break;
+      matches[size_t(db_->entryTarget(hits[i].entry))].push_back({q, db_->entryFeature(hits[i].entry), i == 0});
+    }
+  }
+  std::vector<int> order;
+  for (int t = 0; t < db_->size(); ++t)
+    if (votes[size_t(t)] >= params_.minVotes && std::find(skip.begin(), skip.end(), t) == skip.end()) order.push_back(t);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return votes[size_t(a)] > votes[size_t(b)]; });
+  if (int(order.size()) > params_.maxCandidates) order.resize(size_t(params_.maxCandidates));
+  auto t2 = Clock::now();
+  timings_.matching = ms(t1, t2);
+
+  // Frame keypoints by 16-pixel cell, for the guided matching.
+  const int cell = 16;
+  const int gw = grey.cols / cell + 1, gh = grey.rows / cell + 1;
+  std::vector<std::vector<int>> grid(static_cast<size_t>(gw * gh));
+  for (int i = 0; i < int(keypoints_.size()); ++i) {
+    int gx = std::clamp(int(keypoints_[size_t(i)].pt.x) / cell, 0, gw - 1), gy = std::clamp(int(keypoints_[size_t(i)].pt.y) / cell, 0, gh - 1);
+    grid[size_t(gy * gw + gx)].push_back(i);
+  }
+
+  for (int t : order) {
+    if (int(out.size()) >= params_.maxCards) break;
+    auto tg0 = Clock::now();
+    trace_.push_back({t, votes[size_t(t)]});
+    CandidateTrace& tr = trace_.back();
+    using Stage = CandidateTrace::Stage;
+    const TargetModel& model = db_->targets()[size_t(t)];
+    const auto& f = model.features;
+    const auto& candidateMatches = matches[size_t(t)];
+    // First the matches whose nearest feature is this target's (fewer
+    // outliers); if they do not make a card, all of them, which recover a
+    // card whose features another target's lookalikes crowd out.
+    std::vector<cv::Point2f> src, dst;
+    std::vector<uchar> inl;
+    cv::Mat hm;
+    int inliers = 0;
+    size_t firstPass = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      src.clear();
+      dst.clear();
+      for (auto& m : candidateMatches)
+        if (pass == 1 || m.nearest) {
+          src.push_back(f.points[size_t(m.feature)]);
+          dst.push_back(keypoints_[size_t(m.query)].pt);
+        }
+      if (pass == 1 && src.size() == firstPass) break;  // nothing more to try
+      if (pass == 0) firstPass = src.size();
+      if (int(src.size()) < params_.minInliers) continue;
+      hm = cv::findHomography(src, dst, params_.robustMethod, params_.ransacPixels, inl, pass == 0 ? 1000 : 3000, 0.995);
+      inliers = hm.empty() ? 0 : cv::countNonZero(inl);
+      if (inliers >= params_.minInliers && plausibleQuad(projectCorners(cv::Matx33d(hm), model.grey.size()), grey.size())) break;
+      hm.release();
+    }
+    tr.inliers = inliers;
+    if (hm.empty()) continue;
+    tr.reached = Stage::Quad;
+    cv::Matx33d h(hm);
+    auto quad = projectCorners(h, model.grey.size());
+    tr.reached = Stage::Spread;
+    // The agreeing features must cover a fair part of the card, not one spot.
+    std::vector<cv::Point2f> inSrc;
+    for (size_t i = 0; i < src.size(); ++i)
+      if (inl[i]) inSrc.push_back(src[i]);
+    std::vector<cv::Point2f> hull;
+    cv::convexHull(inSrc, hull);
+    if (cv::contourArea(hull) < 0.008 * model.grey.size().area()) continue;
+    tr.reached = Stage::Overlap;
+    cv::Point2f centre = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f;
+    bool taken = false;
+    for (auto& d : out) taken = taken || insideQuad(d.corners, centre);
+    if (taken) continue;
+    tr.reached = Stage::Refit;
+
+    // Guided matching with every feature of the target.
+    std::vector<cv::Point2f> q(quad.begin(), quad.end());
+    double scale = std::sqrt(std::abs(cv::contourArea(q)) / model.grey.size().area());
+    std::vector<int> bestFeature(keypoints_.size(), -1), bestDist(keypoints_.size(), 256);
+    const int r = params_.guidedRadius;
+    for (int j = 0; j < f.descriptors.rows; ++j) {
+      cv::Point2f p = applyHomography(h, f.points[size_t(j)]);
+      if (p.x < -r || p.y < -r || p.x >= grey.cols + r || p.y >= grey.rows + r) continue;
+      float expected = float(f.sizes[size_t(j)] * scale);
+      const auto* dj = reinterpret_cast<const std::uint64_t*>(f.descriptors.ptr(j));
+      int gx0 = std::max(0, int(p.x - r) / cell), gx1 = std::min(gw - 1, int(p.x + r) / cell);
+      int gy0 = std::max(0, int(p.y - r) / cell), gy1 = std::min(gh - 1, int(p.y + r) / cell);
+      for (int gy = gy0; gy <= gy1; ++gy)
+        for (int gx = gx0; gx <= gx1; ++gx)
+          for (int k : grid[size_t(gy * gw + gx)]) {
+            const cv::KeyPoint& kp = keypoints_[size_t(k)];
+            cv::Point2f d = kp.pt - p;
+            if (d.x * d.x + d.y * d.y > float(r * r)) continue;
+            if (kp.size > expected * 2.2f || kp.size * 2.2f < expected) continue;
+            int dist = hammingDistance(dj, reinterpret_cast<const std::uint64_t*>(descriptors_.ptr(k)));
+            if (dist <= params_.guidedDistance && dist < bestDist[size_t(k)]) {
+              bestDist[size_t(k)] = dist;
+              bestFeature[size_t(k)] = j;
+            }
+          }
+    }
+    std::vector<cv::Point2f> gsrc, gdst;
+    for (size_t k = 0; k < keypoints_.size(); ++k)
+      if (bestFeature[k] >= 0) {
+        gsrc.push_back(f.points[size_t(bestFeature[k])]);
+        gdst.push_back(keypoints_[k].pt);
+      }
+    if (int(gsrc.size()) >= params_.minInliers) {
+      std::vector<uchar> ginl;
+      cv::Mat g = cv::findHomography(gsrc, gdst, cv::RANSAC, 3.0, ginl, 1000, 0.995);
+      if (!g.empty() && cv::countNonZero(ginl) >= inliers) {
+        cv::Matx33d gh_(g);
+        auto gq = projectCorners(gh_, model.grey.size());
+        if (plausibleQuad(gq, grey.size())) {
+          h = gh_;
+          inliers = cv::countNonZero(ginl);
+        }
+      }
+    }
+    auto tg1 = Clock::now();
+    timings_.geometry += ms(tg0, tg1);
+    if (params_.refine) alignToFrame(grey, model, h, params_.refineIterations);
+    auto tg2 = Clock::now();
+    timings_.refinement += ms(tg1, tg2);
+    quad = projectCorners(h, model.grey.size());
+    if (!plausibleQuad(quad, grey.size())) continue;
+    tr.reached = Stage::Appearance;
+    tr.inliers = inliers;
+    AppearanceVerdict verdict;
+    if (params_.verify) {
+      verdict = db_->appearance().verify(pyramid, h, t, model.grey.size(), colour);
+      timings_.verification += ms(tg2, Clock::now());
+      tr.self = verdict.self;
+      tr.other = verdict.margin;
+      if (!verdict.accepted) continue;
+    }
+    tr.reached = Stage::Accepted;
+    Detection d = describe(t, h);
+    d.inliers = inliers;
+    d.score = verdict.self;
+    d.margin = verdict.margin;
+    out.push_back(std::move(d));
+  }
+  if (out.empty() && params_.designPass && !db_->designIndex().empty()) {
+    auto found = detectByDesign(grey, pyramid, colour);
+    if (found.target >= 0) out.push_back(found);
+  }
+  timings_.total = ms(t0, Clock::now());
+  return out;
+}
+
+Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour) {
+  // Every card of the series carries the same frame: locate a card by it,
+  // then let the appearance check say which card it is (or none).
+  const HammingIndex& index = db_->designIndex();
+  const TargetModel& first = db_->targets()[0];
+  std::vector<cv::Point2f> src, dst;
+  for (int q = 0; q < descriptors_.rows; ++q) {
+    auto n = index.nearestNotLabelled(descriptors_.ptr(q), -1);
+    if (n.entry < 0 || n.distance > params_.designDistance) continue;
+    src.push_back(first.features.points[size_t(db_->designFeatures()[size_t(n.entry)])]);
+    dst.push_back(keypoints_[size_t(q)].pt);
+  }
+  trace_.push_back({-1, int(src.size())});
+  CandidateTrace& tr = trace_.back();
+  if (int(src.size()) < params_.designInliers) return {};
+  std::vector<uchar> inl;
+  cv::Mat hm = cv::findHomography(src, dst, params_.robustMethod, params_.ransacPixels, inl, 2000, 0.995);
+  if (hm.empty()) return {};
+  tr.inliers = cv::countNonZero(inl);
+  if (tr.inliers < params_.designInliers) return {};
+  cv::Matx33d h(hm);
+  cv::Size canonical = first.grey.size();
+  if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
+  std::vector<cv::Point2f> inSrc, hull;
+  for (size_t i = 0; i < src.size(); ++i)
+    if (inl[i]) inSrc.push_back(src[i]);
+  cv::convexHull(inSrc, hull);
+  if (cv::contourArea(hull) < 0.05 * canonical.area()) return {};
+  // Which card: the one the frame resembles most, then the full check.
+  auto probe = db_->appearance().verify(pyramid, h, 0, canonical);
+  int best = probe.bestOtherTarget >= 0 && probe.bestOther > probe.self ? probe.bestOtherTarget : 0;
+  tr.target = best;
+  const TargetModel& model = db_->targets()[size_t(best)];
+  if (params_.refine && !alignToFrame(grey, model, h, params_.refineIterations).ok) return {};
+  if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
+  auto verdict = db_->appearance().verify(pyramid, h, best, canonical, colour);
+  tr.self = verdict.self;
+  tr.other = verdict.margin;
+  tr.reached = CandidateTrace::Stage::Appearance;
+  if (!verdict.accepted) return {};
+  tr.reached = CandidateTrace::Stage::Accepted;
+  Detection d = describe(best, h);
+  d.inliers = tr.inliers;
+  d.score = verdict.self;
+  d.margin = verdict.margin;
+  return d;
+}
+
+}  // namespace ar

@@ -1,0 +1,111 @@
+#pragma once
+// Finds any of the database's targets in a frame, without history.
+//
+//  1. ORB features of the frame;
+//  2. each is looked up in the index of distinctive features; a match
+//     votes for its target when it is clearly nearer than any other
+//     target's feature (ratio test across targets);
+//  3. the targets with most votes get a robust homography (USAC), and the
+//     ones that hold (enough inliers, spread out, a plausible quad) are
+//     matched again with all their features, the shared design included,
+//     guided by that homography, for a better fit;
+//  4. the fit is refined to sub-pixel by aligning the picture;
+//  5. the frame warped onto the card must look like that target and not
+//     like another (the appearance check): when unsure, nothing is reported.
+//
+// When that finds nothing, the series' shared design is looked for instead
+// (every card carries it) and the appearance check alone names the card:
+// this finds cards whose own parts are too small, blurred or hidden to
+// give enough matches.
+
+#include <memory>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+
+#include "ar/detection.h"
+#include "ar/target_database.h"
+
+namespace ar {
+
+struct DetectorParams {
+  int frameFeatures = 1000;
+  int fastThreshold = 12;
+  int pyramidLevels = 6;
+  float pyramidScale = 1.25f;
+  // Above 1×1, features are picked per grid cell in turn so clutter cannot
+  // take them all; on the benchmark it cost time and gave no recall.
+  int gridColumns = 1, gridRows = 1;
+  int maxDistance = 72;       // Hamming, of 256 bits
+  float ratio = 0.85f;        // nearest vs nearest of another target, for a vote
+  int slack = 10;             // other targets this much farther still get the correspondence
+  int minVotes = 5;
+  int maxCandidates = 6;
+  int minInliers = 10;
+  double ransacPixels = 5.0;
+  int robustMethod = 32;       // cv::USAC_DEFAULT (LO-RANSAC); MAGSAC lost cards among many outliers here
+  int guidedRadius = 7;       // frame pixels around a projected feature
+  int guidedDistance = 70;
+  int maxCards = 4;
+  bool designPass = true;
+  int designDistance = 56;
+  int designInliers = 15;
+  bool refine = true;
+  int refineIterations = 1;
+  bool verify = true;
+};
+
+// Timings of the last detect() call, milliseconds.
+struct DetectorTimings {
+  double features = 0, matching = 0, geometry = 0, refinement = 0, verification = 0, total = 0;
+};
+
+// How far each candidate target got in the last detect() call: for the
+// benchmark's and tests' diagnostics.
+struct CandidateTrace {
+  enum class Stage { Homography, Quad, Spread, Overlap, Refit, Appearance, Accepted };
+  int target = -1;
+  int votes = 0;
+  int inliers = 0;
+  Stage reached = Stage::Homography;
+  float self = 0, other = 0;
+};
+
+class Detector {
+ public:
+  explicit Detector(std::shared_ptr<const TargetDatabase> database, DetectorParams params = {});
+
+  // `image`: the frame in BGR (best: colour helps tell cards apart) or
+  // grey. `mask` (optional, CV_8U): where to look. Targets listed in
+  // `skip` are not reported (they are being tracked).
+  std::vector<Detection> detect(const cv::Mat& image, const cv::Mat& mask = {}, const std::vector<int>& skip = {});
+
+  // Same, reusing a grey pyramid the caller already has (level 0 = grey);
+  // `colour`: the same frame in BGR, or empty.
+  std::vector<Detection> detect(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
+                                const std::vector<int>& skip, const cv::Mat& colour);
+
+  const DetectorTimings& timings() const { return timings_; }
+  const std::vector<CandidateTrace>& trace() const { return trace_; }
+  const TargetDatabase& database() const { return *db_; }
+  std::shared_ptr<const TargetDatabase> databaseShared() const { return db_; }
+  const DetectorParams& params() const { return params_; }
+
+  // Makes a Detection from a canonical homography (corners, picture mapping).
+  Detection describe(int target, const cv::Matx33d& canonicalToFrame) const;
+
+ private:
+  void extract(const cv::Mat& grey, const cv::Mat& mask);
+  Detection detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour);
+
+  std::shared_ptr<const TargetDatabase> db_;
+  DetectorParams params_;
+  cv::Ptr<cv::ORB> orb_;
+  std::vector<cv::KeyPoint> keypoints_;
+  cv::Mat descriptors_;
+  DetectorTimings timings_;
+  std::vector<CandidateTrace> trace_;
+};
+
+}  // namespace ar

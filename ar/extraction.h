@@ -1,0 +1,58 @@
+#pragma once
+// Features of one target picture, extracted once at a canonical scale.
+//
+// ORB keypoints come from the picture seen straight on and from four views
+// tilted by 50° about different axes (binary descriptors do not survive a
+// strong tilt, so the tilt is simulated here instead of hoped for at run
+// time), each over a pyramid of scales for cards seen small. Every point
+// is stored in canonical picture coordinates.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace ar {
+
+struct ExtractionParams {
+  int canonicalLongSide = 640;
+  int frontalFeatures = 1200;
+  int tiltedFeatures = 700;
+  float tiltDegrees = 50;
+  int tiltDirections = 4;
+  int pyramidLevels = 8;
+  float pyramidScale = 1.25f;
+  int fastThreshold = 10;
+  // A feature this close (Hamming) to one of another target, or fairly close
+  // at the same place, belongs to the shared design: it is kept for the pose
+  // but never used to tell targets apart.
+  int sharedDistance = 28;
+  int sharedNearbyDistance = 50;
+  float sharedNearbyPixels = 12;
+  // Share of a feature's patch that must lie where the pictures differ.
+  float distinctPatchShare = 0.35f;
+  int trackPoints = 140;
+  int formatVersion = 3;
+
+  // Every value in text, for the cache key.
+  std::string key() const;
+};
+
+struct TargetFeatures {
+  std::vector<cv::Point2f> points;        // canonical pixels
+  std::vector<float> sizes;               // keypoint diameter, canonical pixels
+  cv::Mat descriptors;                    // N×32 CV_8U
+  std::vector<std::uint8_t> distinctive;  // 1: tells this target from the others
+  std::vector<cv::Point2f> trackPoints;   // corners for frame-to-frame tracking
+};
+
+// The picture resized so its long side is `canonicalLongSide`, in grey.
+cv::Mat canonicalGrey(const cv::Mat& bgr, const ExtractionParams& params);
+// Picture pixels → canonical pixels for a picture of `size`.
+cv::Matx33d pictureToCanonical(cv::Size picture, cv::Size canonical);
+
+// Keypoints, descriptors and track points; every feature starts distinctive.
+TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams& params);
+
+}  // namespace ar

@@ -1,0 +1,64 @@
+#pragma once
+// Approximate nearest neighbours of 256-bit binary descriptors: locality
+// sensitive hashing on random bit subsets, probing each table's bucket and
+// every bucket one bit away (multi-probe), then exact Hamming distances on
+// the candidates. Every entry carries a label (its target) so one query
+// answers "nearest of each of the nearest targets" for the ratio test
+// across targets.
+
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace ar {
+
+struct HammingIndexParams {
+  int tables = 6;
+  int bitsPerKey = 16;
+  unsigned seed = 0x7a11u;
+};
+
+class HammingIndex {
+ public:
+  struct Nearest {
+    int entry = -1;
+    int distance = 256;
+  };
+
+  // `descriptors`: N×32 CV_8U rows (copied); `labels`: N values.
+  void build(const cv::Mat& descriptors, std::vector<int> labels, HammingIndexParams params = {});
+  bool empty() const { return count_ == 0; }
+  int size() const { return count_; }
+  int label(int entry) const { return labels_[size_t(entry)]; }
+
+  struct Hit {
+    int entry = -1;
+    int distance = 256;
+  };
+  // The nearest entry of each of the `k` nearest labels, nearest first;
+  // returns how many were found (at most k, at most 8).
+  int nearestLabels(const std::uint8_t* descriptor, int k, Hit* out) const;
+  // Nearest entry whose label is not `label` (entry −1 when none was probed).
+  Nearest nearestNotLabelled(const std::uint8_t* descriptor, int label) const;
+
+ private:
+  std::uint32_t key(const std::uint64_t* d, int table) const;
+  template <class Visit>
+  void forEachCandidate(const std::uint64_t* d, Visit&& visit) const;
+
+  HammingIndexParams params_;
+  int count_ = 0;
+  std::vector<std::uint64_t> words_;  // 4 per entry
+  std::vector<int> labels_;
+  std::vector<std::vector<std::uint8_t>> bits_;        // per table: the bit positions of its key
+  std::vector<std::vector<std::uint32_t>> offsets_;    // per table: bucket start, 2^bits + 1
+  std::vector<std::vector<std::uint32_t>> members_;    // per table: entries sorted by bucket
+};
+
+inline int hammingDistance(const std::uint64_t* a, const std::uint64_t* b) {
+  return __builtin_popcountll(a[0] ^ b[0]) + __builtin_popcountll(a[1] ^ b[1]) + __builtin_popcountll(a[2] ^ b[2]) +
+         __builtin_popcountll(a[3] ^ b[3]);
+}
+
+}  // namespace ar

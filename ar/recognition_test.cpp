@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "ar/ar_test_support.h"
+#include "ar/detector.h"
+#include "ar/recognise.h"
+
+namespace ar::test {
+namespace {
+
+struct ViewCase {
+  int card;
+  Placement placement;
+  double blur;
+};
+
+class Recognition : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(Recognition, FindsTheRightCardWithItsCorners) {
+  const ViewCase c = GetParam();
+  const auto& pic = standInPictures()[size_t(c.card)];
+  cv::Matx33d h = placementHomography(c.placement, pic.bgr.size());
+  cv::Mat frame = clutter(100u + unsigned(c.card));
+  drawPicture(frame, pic.bgr, h);
+  cv::RNG rng(7);
+  degrade(frame, {c.blur, 3.0, 0.85, 0.1, 75}, rng);
+
+  auto found = recognise(frame, standInDatabase());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, pic.target.name);
+  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(h, pic.bgr.size())), 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, Recognition,
+                         ::testing::Values(ViewCase{0, {2.2, 0, 0, {0, 0}}, 0.0},           // straight on
+                                           ViewCase{1, {2.6, 40, 30, {0.2, 0.1}}, 0.8},     // tilted and turned
+                                           ViewCase{2, {3.4, 0, 180, {-0.5, -0.2}}, 0.5},   // upside down, small
+                                           ViewCase{3, {1.7, 55, -70, {0, 0}}, 1.0}));      // steep and close
+
+TEST(RecognitionNegative, ReportsNothingOnClutterWithTheSeriesFrame) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    cv::Mat frame = clutter(seed);
+    // A whole bare frame of the series, held up like a card.
+    std::vector<cv::Mat> bgr;
+    for (auto& p : standInPictures()) bgr.push_back(p.bgr);
+    cv::RNG rng(seed);
+    cv::Mat bare = bareFrame(bgr[seed % bgr.size()], sharedDesignMask(bgr), rng);
+    drawPicture(frame, bare, placementHomography({2.4, 20, double(seed * 50), {0, 0}}, bare.size()));
+    EXPECT_TRUE(recognise(frame, standInDatabase()).empty()) << "seed " << seed;
+  }
+}
+
+TEST(RecognitionMany, FindsTwoCardsInOneFrame) {
+  const auto& a = standInPictures()[0];
+  const auto& b = standInPictures()[2];
+  cv::Matx33d ha = placementHomography({3.0, 10, 15, {-0.55, 0}}, a.bgr.size());
+  cv::Matx33d hb = placementHomography({3.0, 25, -20, {0.6, 0.05}}, b.bgr.size());
+  cv::Mat frame = clutter(42);
+  drawPicture(frame, a.bgr, ha);
+  drawPicture(frame, b.bgr, hb);
+
+  auto found = recognise(frame, standInDatabase());
+  ASSERT_EQ(found.size(), 2u);
+  std::sort(found.begin(), found.end(), [](auto& x, auto& y) { return x.name < y.name; });
+  EXPECT_EQ(found[0].name, a.target.name);
+  EXPECT_EQ(found[1].name, b.target.name);
+  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(ha, a.bgr.size())), 3.0);
+  EXPECT_LT(worstCornerError(found[1].corners, placedCorners(hb, b.bgr.size())), 3.0);
+}
+
+TEST(RecognitionScale, GivesCornersInTheInputPicturesOwnPixels) {
+  // A 1280×960 photo: recognised at 640×480, reported at full size.
+  const auto& pic = standInPictures()[1];
+  cv::Mat frame = clutter(9);
+  cv::Matx33d h = placementHomography({2.5, 20, 10, {0, 0}}, pic.bgr.size());
+  drawPicture(frame, pic.bgr, h);
+  cv::Mat big;
+  cv::resize(frame, big, {1280, 960}, 0, 0, cv::INTER_CUBIC);
+  auto found = recognise(big, standInDatabase());
+  ASSERT_EQ(found.size(), 1u);
+  auto expected = placedCorners(h, pic.bgr.size());
+  for (auto& c : expected) c = cv::Point2f(c.x * 2 + 0.5f, c.y * 2 + 0.5f);
+  EXPECT_LT(worstCornerError(found[0].corners, expected), 5.0);
+}
+
+}  // namespace
+}  // namespace ar::test

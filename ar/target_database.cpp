@@ -1,0 +1,146 @@
+#include "ar/target_database.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include "ar/synthetic_view.h"
+
+namespace ar {
+
+int TargetDatabase::find(std::string_view name) const {
+  for (size_t i = 0; i < targets_.size(); ++i)
+    if (targets_[i].target.name == name) return int(i);
+  return -1;
+}
+
+int TargetDatabase::featureCount() const {
+  int n = 0;
+  for (auto& t : targets_) n += int(t.features.points.size());
+  return n;
+}
+
+void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector<cv::Mat>& canonical, const ExtractionParams& params) {
+  if (features.size() < 2) return;
+  // Where every picture agrees, at a quarter of the canonical scale.
+  std::vector<cv::Mat> small;
+  for (auto& c : canonical) {
+    cv::Mat s, b;
+    cv::resize(c, s, cv::Size(canonical[0].cols / 4, canonical[0].rows / 4), 0, 0, cv::INTER_AREA);
+    cv::cvtColor(s, b, cv::COLOR_GRAY2BGR);
+    small.push_back(b);
+  }
+  cv::Mat shared = sharedDesignMask(small, 24), distinct, integral;
+  cv::threshold(shared, distinct, 0, 1, cv::THRESH_BINARY_INV);
+  cv::integral(distinct, integral, CV_32S);
+  auto distinctShare = [&](cv::Point2f p, float diameter) {
+    float r = std::max(2.f, diameter * 0.5f) / 4.f;
+    int x0 = std::clamp(int(p.x / 4 - r), 0, distinct.cols), x1 = std::clamp(int(p.x / 4 + r) + 1, 0, distinct.cols);
+    int y0 = std::clamp(int(p.y / 4 - r), 0, distinct.rows), y1 = std::clamp(int(p.y / 4 + r) + 1, 0, distinct.rows);
+    int area = (x1 - x0) * (y1 - y0);
+    if (area <= 0) return 0.f;
+    int sum = integral.at<int>(y1, x1) - integral.at<int>(y0, x1) - integral.at<int>(y1, x0) + integral.at<int>(y0, x0);
+    return float(sum) / float(area);
+  };
+
+  cv::Mat all(0, 32, CV_8U);
+  std::vector<int> labels;
+  std::vector<std::pair<int, int>> owner;
+  for (size_t t = 0; t < features.size(); ++t)
+    for (int i = 0; i < features[t].descriptors.rows; ++i) {
+      all.push_back(features[t].descriptors.row(i));
+      labels.push_back(int(t));
+      owner.push_back({int(t), i});
+    }
+  HammingIndex index;
+  index.build(all, labels);
+  for (size_t t = 0; t < features.size(); ++t) {
+    auto& f = features[t];
+    for (int i = 0; i < f.descriptors.rows; ++i) {
+      bool sharedFeature = distinctShare(f.points[size_t(i)], f.sizes[size_t(i)]) < params.distinctPatchShare;
+      if (!sharedFeature) {
+        auto n = index.nearestNotLabelled(f.descriptors.ptr(i), int(t));
+        if (n.entry >= 0) {
+          auto [ot, oi] = owner[size_t(n.entry)];
+          cv::Point2f d = f.points[size_t(i)] - features[size_t(ot)].points[size_t(oi)];
+          sharedFeature = n.distance <= params.sharedDistance ||
+                          (n.distance <= params.sharedNearbyDistance && std::hypot(d.x, d.y) <= params.sharedNearbyPixels);
+        }
+      }
+      f.distinctive[size_t(i)] = sharedFeature ? 0 : 1;
+    }
+  }
+}
+
+std::shared_ptr<TargetDatabase> TargetDatabase::build(const std::vector<TargetPicture>& pictures, const ExtractionParams& params) {
+  std::vector<TargetFeatures> features;
+  std::vector<cv::Mat> canonical;
+  for (auto& p : pictures) {
+    canonical.push_back(canonicalGrey(p.bgr, params));
+    features.push_back(extractFeatures(canonical.back(), params));
+  }
+  markSharedFeatures(features, canonical, params);
+  return assemble(pictures, std::move(features), params);
+}
+
+std::shared_ptr<TargetDatabase> TargetDatabase::assemble(const std::vector<TargetPicture>& pictures,
+                                                         std::vector<TargetFeatures> features, const ExtractionParams& params) {
+  CV_Assert(pictures.size() == features.size());
+  auto db = std::make_shared<TargetDatabase>();
+  db->params_ = params;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    TargetModel m;
+    m.target = pictures[i].target;
+    m.pictureSize = pictures[i].bgr.size();
+    m.grey = canonicalGrey(pictures[i].bgr, params);
+    m.pictureToCanonical = pictureToCanonical(m.pictureSize, m.grey.size());
+    m.pyramid = greyPyramid(m.grey, 5);
+    cv::resize(pictures[i].bgr, m.colour, m.grey.size(), 0, 0, cv::INTER_AREA);
+    m.features = std::move(features[i]);
+    db->targets_.push_back(std::move(m));
+  }
+  db->finish();
+  return db;
+}
+
+void TargetDatabase::finish() {
+  cv::Mat desc(0, 32, CV_8U);
+  std::vector<int> labels;
+  entries_.clear();
+  std::vector<cv::Mat> canonical, colour;
+  for (size_t t = 0; t < targets_.size(); ++t) {
+    const auto& f = targets_[t].features;
+    for (int i = 0; i < f.descriptors.rows; ++i)
+      if (f.distinctive[size_t(i)]) {
+        desc.push_back(f.descriptors.row(i));
+        labels.push_back(int(t));
+        entries_.push_back({int(t), i});
+      }
+    canonical.push_back(targets_[t].grey);
+    colour.push_back(targets_[t].colour);
+  }
+  index_.build(desc, labels);
+  appearance_.build(canonical, colour);
+
+  designFeatures_.clear();
+  bool sameSize = targets_.size() >= 2;
+  for (auto& t : targets_) sameSize = sameSize && t.grey.size() == targets_[0].grey.size();
+  if (sameSize) {
+    const auto& f = targets_[0].features;
+    const cv::Mat& distinct = appearance_.distinctMask();
+    double sx = double(distinct.cols) / targets_[0].grey.cols, sy = double(distinct.rows) / targets_[0].grey.rows;
+    cv::Mat designDesc(0, 32, CV_8U);
+    for (int i = 0; i < f.descriptors.rows; ++i) {
+      if (f.distinctive[size_t(i)]) continue;
+      // On the shared design, with a margin: not merely similar elsewhere.
+      int x = int(f.points[size_t(i)].x * sx), y = int(f.points[size_t(i)].y * sy);
+      cv::Rect around = cv::Rect(x - 1, y - 1, 3, 3) & cv::Rect({}, distinct.size());
+      if (around.empty() || cv::countNonZero(distinct(around)) > 0) continue;
+      designDesc.push_back(f.descriptors.row(i));
+      designFeatures_.push_back(i);
+    }
+    design_.build(designDesc, std::vector<int>(designFeatures_.size(), 0));
+  } else {
+    design_ = HammingIndex();
+  }
+}
+
+}  // namespace ar

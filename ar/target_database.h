@@ -1,0 +1,83 @@
+#pragma once
+// Everything the recogniser knows about the targets: per target its
+// canonical picture, features and track points; one index over the
+// features that tell targets apart; the appearance model of the final check.
+// Read-only once built, so the worker thread and recognise() share it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "ar/appearance.h"
+#include "ar/extraction.h"
+#include "ar/hamming_index.h"
+#include "ar/image_target.h"
+
+namespace ar {
+
+struct TargetModel {
+  ImageTarget target;
+  cv::Size pictureSize;
+  cv::Matx33d pictureToCanonical;
+  cv::Mat grey;                  // canonical
+  std::vector<cv::Mat> pyramid;  // grey and its halvings, for alignment
+  cv::Mat colour;                // canonical BGR, for the appearance check's colour test
+  TargetFeatures features;
+};
+
+class TargetDatabase {
+ public:
+  // From decoded pictures: extracts every target's features (slow), marks
+  // the shared ones and builds the indexes.
+  static std::shared_ptr<TargetDatabase> build(const std::vector<TargetPicture>& pictures, const ExtractionParams& params = {});
+  // From pictures and features read back from the cache (fast).
+  static std::shared_ptr<TargetDatabase> assemble(const std::vector<TargetPicture>& pictures,
+                                                  std::vector<TargetFeatures> features, const ExtractionParams& params);
+
+  const std::vector<TargetModel>& targets() const { return targets_; }
+  int size() const { return int(targets_.size()); }
+  bool empty() const { return targets_.empty(); }
+  // Index of the target with that name, −1 if none.
+  int find(std::string_view name) const;
+  const ExtractionParams& params() const { return params_; }
+
+  // Distinctive features of every target; entry → (target, feature).
+  const HammingIndex& identityIndex() const { return index_; }
+  int entryTarget(int entry) const { return entries_[size_t(entry)].first; }
+  int entryFeature(int entry) const { return entries_[size_t(entry)].second; }
+
+  const AppearanceModel& appearance() const { return appearance_; }
+
+  // The series' shared design (border, logo, banner) as one model: the
+  // shared features of the first target that lie where every picture
+  // agrees. It locates a card of the series whatever its identity, for
+  // when a card's own parts give too few matches. Empty for fewer than two
+  // targets or pictures of different sizes.
+  const HammingIndex& designIndex() const { return design_; }
+  const std::vector<int>& designFeatures() const { return designFeatures_; }
+
+  // Counts, for logs and the benchmark.
+  int featureCount() const;
+  int distinctiveCount() const { return index_.size(); }
+
+ private:
+  void finish();
+
+  ExtractionParams params_;
+  std::vector<TargetModel> targets_;
+  std::vector<std::pair<int, int>> entries_;
+  HammingIndex index_;
+  AppearanceModel appearance_;
+  HammingIndex design_;
+  std::vector<int> designFeatures_;  // design entry → feature of target 0
+};
+
+// Marks the features that belong to the series' shared design (close to a
+// feature of another target, or on pixels every picture shares).
+void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector<cv::Mat>& canonical, const ExtractionParams& params);
+
+}  // namespace ar

@@ -1,0 +1,206 @@
+#include "ar/tracking_worker.h"
+
+#include <chrono>
+
+#include <opencv2/imgproc.hpp>
+
+#include "ar/database_cache.h"
+#include "engine/base/log.h"
+
+namespace ar {
+namespace {
+
+// Frames larger than this are reduced first: the recogniser is tuned for
+// (and the timing goals hold at) a webcam's 640×480.
+constexpr int kMaxWidth = 640, kMaxHeight = 480;
+
+cv::Mat fitted(const cv::Mat& bgr) {
+  if (bgr.cols <= kMaxWidth && bgr.rows <= kMaxHeight) return bgr;
+  double s = std::min(double(kMaxWidth) / bgr.cols, double(kMaxHeight) / bgr.rows);
+  cv::Mat out;
+  cv::resize(bgr, out, cv::Size(std::max(1, int(bgr.cols * s)), std::max(1, int(bgr.rows * s))), 0, 0, cv::INTER_AREA);
+  return out;
+}
+
+}  // namespace
+
+TrackingWorker::TrackingWorker(WorkerSettings settings, std::vector<ImageTarget> targets)
+    : settings_(std::move(settings)), injected_(injectedCamera()), targets_(std::move(targets)) {
+  thread_ = std::thread([this] { run(); });
+}
+
+TrackingWorker::~TrackingWorker() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void TrackingWorker::setTargets(std::vector<ImageTarget> targets) {
+  {
+    std::lock_guard lock(mutex_);
+    targets_ = std::move(targets);
+    targetsChanged_ = true;
+  }
+  wake_.notify_all();
+}
+
+void TrackingWorker::setClock(double seconds) {
+  {
+    std::lock_guard lock(mutex_);
+    clock_ = seconds;
+  }
+  wake_.notify_all();
+}
+
+std::vector<TargetEvent> TrackingWorker::takeEvents() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(events_, {});
+}
+
+bool TrackingWorker::takeFrame(std::vector<std::uint8_t>& rgba, cv::Size& size) {
+  std::lock_guard lock(mutex_);
+  if (!frameFresh_) return false;
+  rgba.swap(rgba_);
+  size = frameSize_;
+  frameFresh_ = false;
+  return true;
+}
+
+std::string TrackingWorker::status() const {
+  if (injected_->hasPictures()) return "";
+  switch (cameraState_.load()) {
+    case CameraState::Running: return ready_ ? "" : "Préparation des cartes…";
+    case CameraState::Closed: return "Démarrage de la caméra…";
+    case CameraState::NoCamera: return "Aucune caméra trouvée";
+    case CameraState::Unreadable: return "Vidéo illisible";
+    case CameraState::Stopped: return "La caméra ne répond plus";
+  }
+  return "";
+}
+
+bool TrackingWorker::waitUntilReady(double timeoutSeconds) {
+  std::unique_lock lock(mutex_);
+  return done_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return ready_.load() || stop_; }) && ready_;
+}
+
+bool TrackingWorker::waitForClock(double seconds, double timeoutSeconds) {
+  std::unique_lock lock(mutex_);
+  return done_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return lookedAt_ >= seconds || stop_; });
+}
+
+void TrackingWorker::rebuild(const std::vector<ImageTarget>& targets) {
+  ready_ = false;
+  if (tracker_) publish(tracker_->reset(), {}, CameraIntrinsics{}, false);
+  auto load = loadOrBuildDatabase(targets, ExtractionParams{}, settings_.cacheFolder);
+  engine::logInfo("image tracker: {} of {} targets ready ({})", load.database->size(), targets.size(),
+                  load.fromCache ? "features read from " + load.cacheFile.string() : "features extracted");
+  tracker_ = std::make_unique<CardTracker>(load.database, settings_.tracker);
+  targetCount_ = load.database->size();
+  ready_ = true;
+  done_.notify_all();
+}
+
+void TrackingWorker::publish(std::vector<TrackEvent> events, const cv::Mat& bgr, const CameraIntrinsics& k, bool withFrame) {
+  std::vector<TargetEvent> out;
+  for (auto& e : events) {
+    TargetEvent t;
+    t.kind = e.kind;
+    t.name = e.name;
+    t.corners = e.corners;
+    if (tracker_ && e.target >= 0 && k.frame.area() > 0) {
+      const auto& model = tracker_->database().targets()[size_t(e.target)];
+      t.pose = poseFromHomography(e.homography, model.pictureSize, k);
+      if (settings_.poseSpace == PoseSpace::View) t.pose = viewPose(t.pose, k, settings_.viewHeight);
+    }
+    out.push_back(std::move(t));
+  }
+  std::vector<std::uint8_t> rgba;
+  if (withFrame && !bgr.empty()) {
+    cv::Mat m;
+    cv::cvtColor(bgr, m, cv::COLOR_BGR2RGBA);
+    rgba.assign(m.data, m.data + m.total() * 4);
+  }
+  std::lock_guard lock(mutex_);
+  events_.insert(events_.end(), out.begin(), out.end());
+  if (withFrame && !rgba.empty()) {
+    rgba_ = std::move(rgba);
+    frameSize_ = bgr.size();
+    frameFresh_ = true;
+  }
+}
+
+void TrackingWorker::run() {
+  // The camera opens here, not on the main thread: a webcam may take a
+  // second to answer.
+  if (settings_.cameraPath.empty())
+    own_ = makeWebcamSource(settings_.cameraIndex);
+  else
+    own_ = makeFileSource(settings_.cameraPath);
+  bool opened = false;
+  if (!injected_->hasPictures()) {
+    opened = own_->open();
+    cameraState_ = own_->state();
+  }
+  CameraSource* source = nullptr;
+  std::uint64_t lastSequence = 0;
+  cv::Size lastSize;
+  while (true) {
+    std::vector<ImageTarget> targets;
+    double now = 0;
+    bool rebuildNow = false;
+    {
+      std::unique_lock lock(mutex_);
+      if (stop_) break;
+      rebuildNow = targetsChanged_;
+      if (rebuildNow) {
+        targets = targets_;
+        targetsChanged_ = false;
+      }
+      now = clock_;
+    }
+    if (rebuildNow) {
+      rebuild(targets);
+      continue;
+    }
+    // Injected pictures take over the camera while there are some.
+    CameraSource* wanted = injected_->hasPictures() ? static_cast<CameraSource*>(injected_.get()) : own_.get();
+    if (wanted == own_.get() && !opened && own_->state() == CameraState::Closed) {
+      opened = own_->open();
+      cameraState_ = own_->state();
+    }
+    if (wanted != source) {
+      if (tracker_) publish(tracker_->reset(), {}, CameraIntrinsics{}, false);
+      source = wanted;
+      lastSequence = 0;
+    }
+    if (source == own_.get()) cameraState_ = own_->state();
+    CameraFrame frame;
+    bool fresh = source->latest(now, frame) && frame.sequence != lastSequence && !frame.bgr.empty();
+    if (fresh) {
+      lastSequence = frame.sequence;
+      cv::Mat bgr = fitted(frame.bgr);
+      auto k = CameraIntrinsics::fromFieldOfView(bgr.size(), settings_.fieldOfView);
+      std::vector<TrackEvent> events;
+      if (tracker_) {
+        if (bgr.size() != lastSize) events = tracker_->reset();
+        lastSize = bgr.size();
+        for (auto& e : tracker_->process(bgr)) events.push_back(std::move(e));
+      }
+      publish(std::move(events), bgr, k, true);
+    }
+    std::unique_lock lock(mutex_);
+    lookedAt_ = std::max(lookedAt_, now);
+    done_.notify_all();
+    if (!fresh && !stop_ && !targetsChanged_) {
+      // Nothing new: sleep until the clock moves or a few milliseconds pass
+      // (a webcam's frames do not move the clock).
+      wake_.wait_for(lock, std::chrono::milliseconds(4));
+    }
+  }
+  if (own_) own_->close();
+}
+
+}  // namespace ar

@@ -1,0 +1,105 @@
+#pragma once
+// The tracker's own thread. It opens the camera, builds (or reads back) the
+// target database, then takes the newest camera frame again and again —
+// frames that arrived meanwhile are skipped, so latency stays one frame —
+// and follows the cards in it. It never touches scene objects: what it
+// finds waits in a queue that the main thread empties once per frame.
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <opencv2/core.hpp>
+
+#include "ar/camera_source.h"
+#include "ar/card_tracker.h"
+#include "ar/image_target.h"
+#include "ar/pose.h"
+
+namespace ar {
+
+enum class PoseSpace { Camera, View };
+
+struct WorkerSettings {
+  int cameraIndex = 0;
+  std::filesystem::path cameraPath;  // a video or a folder of pictures; empty: the webcam
+  double fieldOfView = 60;
+  PoseSpace poseSpace = PoseSpace::View;
+  float viewHeight = 10;
+  std::filesystem::path cacheFolder;  // empty: the platform's cache folder
+  TrackerParams tracker;
+};
+
+struct TargetEvent {
+  TrackEvent::Kind kind = TrackEvent::Kind::Updated;
+  std::string name;
+  glm::mat4 pose{1.0f};
+  std::array<cv::Point2f, 4> corners{};
+};
+
+class TrackingWorker {
+ public:
+  TrackingWorker(WorkerSettings settings, std::vector<ImageTarget> targets);
+  ~TrackingWorker();
+  TrackingWorker(const TrackingWorker&) = delete;
+  TrackingWorker& operator=(const TrackingWorker&) = delete;
+
+  // Replaces the targets; the database is rebuilt on the worker thread and
+  // every found card is lost.
+  void setTargets(std::vector<ImageTarget> targets);
+  // The main thread's clock (seconds), which timed sources play on.
+  void setClock(double seconds);
+
+  // Events since the last call, oldest first.
+  std::vector<TargetEvent> takeEvents();
+  // The newest processed frame as RGBA, if one came since the last call.
+  bool takeFrame(std::vector<std::uint8_t>& rgba, cv::Size& size);
+
+  // French text for the scanning scene: "" while all is well.
+  std::string status() const;
+  CameraState cameraState() const { return cameraState_; }
+  bool databaseReady() const { return ready_; }
+  int targetCount() const { return targetCount_; }
+
+  // Bounded waits for tests and lockstep runs: until the database is ready,
+  // until the worker has looked at the camera at clock time `seconds`.
+  bool waitUntilReady(double timeoutSeconds);
+  bool waitForClock(double seconds, double timeoutSeconds);
+
+ private:
+  void run();
+  void rebuild(const std::vector<ImageTarget>& targets);
+  void publish(std::vector<TrackEvent> events, const cv::Mat& bgr, const CameraIntrinsics& k, bool withFrame);
+
+  WorkerSettings settings_;
+  std::unique_ptr<CameraSource> own_;
+  std::shared_ptr<InjectedFrames> injected_;
+  std::unique_ptr<CardTracker> tracker_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<ImageTarget> targets_;
+  bool targetsChanged_ = true;
+  double clock_ = 0;
+  double lookedAt_ = -1;  // clock time of the last look at the camera
+  bool stop_ = false;
+  std::vector<TargetEvent> events_;
+  std::vector<std::uint8_t> rgba_;
+  cv::Size frameSize_;
+  bool frameFresh_ = false;
+
+  std::atomic<bool> ready_{false};
+  std::atomic<int> targetCount_{0};
+  std::atomic<CameraState> cameraState_{CameraState::Closed};
+  std::thread thread_;
+};
+
+}  // namespace ar

@@ -1,0 +1,353 @@
+// Card recognition: how often the right card is found, how often a wrong one
+// or one in an empty frame is reported, how precisely its corners are
+// placed, and what a frame costs on one core — for our recogniser and, side
+// by side, for the textbook pipeline (ORB, brute-force matching per target,
+// RANSAC).
+//
+//   bench_recognition_bench                       the full set (35 cards × 20 views, 500 empty frames)
+//   bench_recognition_bench --benchmark_min_time=0.01   a quick smoke run on a small subset
+//   set:    --views=N --free=N --cards=N --sequences=N --seed=N
+//   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --no-design
+//   output: --no-naive (ours only), --dump=DIR (misses and false reports as pictures)
+//
+// Sampling: tilt 0–60° about a random axis, any turn, the card's image
+// covering 15–90 % of the 640×480 frame, at most 30 % of the card hidden
+// (a finger-like occluder plus the frame's edges, measured on the card),
+// defocus up to σ 1.5 px, noise up to σ 8, brightness ×0.6–1.4 with an
+// uneven gradient, print colour drift, JPEG quality 40–90, on procedural
+// clutter with pasted bare frames of the series (the distinctive parts
+// replaced by clutter). Times are per frame on one core (cv::setNumThreads(1)).
+//
+// The evaluation set is drawn with a fixed seed from the card pictures in
+// assets/Cards/Pictures (stand-ins drawn by code when those are missing).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "ar/card_tracker.h"
+#include "ar/database_cache.h"
+#include "ar/detector.h"
+#include "ar/image_target.h"
+#include "ar/standin_cards.h"
+#include "ar/synthetic_view.h"
+#include "bench/recognition_naive.h"
+#include "bench/recognition_scenes.h"
+#include "engine/base/log.h"
+#include "engine/files/resources.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+struct Options {
+  bool smoke = false;
+  int views = 20;
+  int free = 500;
+  int cards = 0;  // 0: all
+  int sequences = 12;
+  int sequenceLength = 60;
+  unsigned seed = 20240611u;
+  bool naive = true;
+  std::string dump;
+  ar::DetectorParams detector;
+};
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string_view key) -> const char* {
+      return a.substr(0, key.size()) == key ? argv[i] + key.size() : nullptr;
+    };
+    if (auto v = value("--benchmark_min_time=")) {
+      if (std::atof(v) < 0.5) o.smoke = true;
+    } else if (auto v = value("--views=")) {
+      o.views = std::atoi(v);
+    } else if (auto v = value("--free=")) {
+      o.free = std::atoi(v);
+    } else if (auto v = value("--cards=")) {
+      o.cards = std::atoi(v);
+    } else if (auto v = value("--sequences=")) {
+      o.sequences = std::atoi(v);
+    } else if (auto v = value("--seed=")) {
+      o.seed = unsigned(std::strtoul(v, nullptr, 10));
+    } else if (auto v = value("--dump=")) {
+      o.dump = v;
+    } else if (auto v = value("--features=")) {
+      o.detector.frameFeatures = std::atoi(v);
+    } else if (auto v = value("--grid=")) {
+      o.detector.gridColumns = o.detector.gridRows = std::atoi(v);
+    } else if (auto v = value("--refine=")) {
+      o.detector.refineIterations = std::atoi(v);
+      o.detector.refine = o.detector.refineIterations > 0;
+    } else if (auto v = value("--ratio=")) {
+      o.detector.ratio = float(std::atof(v));
+    } else if (auto v = value("--votes=")) {
+      o.detector.minVotes = std::atoi(v);
+    } else if (auto v = value("--method=")) {
+      o.detector.robustMethod = std::atoi(v);
+    } else if (a == "--no-design") {
+      o.detector.designPass = false;
+    } else if (a == "--no-naive") {
+      o.naive = false;
+    } else if (a.substr(0, 12) != "--benchmark_") {
+      std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      std::exit(2);
+    }
+  }
+  if (o.smoke) {
+    o.views = std::min(o.views, 3);
+    o.free = std::min(o.free, 20);
+    o.cards = o.cards ? std::min(o.cards, 8) : 8;
+    o.sequences = std::min(o.sequences, 2);
+    o.sequenceLength = 20;
+  }
+  return o;
+}
+
+std::vector<ar::ImageTarget> cardTargets(int limit, bool& standIns) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  fs::path folder = engine::Resources::root() / "Cards" / "Pictures";
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    auto name = it->path().filename().string();
+    if (name.rfind("card_", 0) == 0 && it->path().extension() == ".png") files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  standIns = files.size() < 2;
+  if (standIns) files = ar::writeStandInCards(fs::temp_directory_path() / "tavi-recognition-standins", 35);
+  if (limit > 0 && int(files.size()) > limit) files.resize(size_t(limit));
+  std::vector<ar::ImageTarget> out;
+  for (auto& f : files) out.push_back({f.stem().string(), f, 1.0f});
+  return out;
+}
+
+struct Stats {
+  int views = 0, found = 0, wrongFrames = 0, freeFrames = 0, falseFrames = 0;
+  std::vector<double> cornerError, times;
+  std::map<std::string, std::pair<int, int>> byBucket;  // bucket → (found, total)
+};
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+double cornerError(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
+  double s = 0;
+  for (int i = 0; i < 4; ++i) s += cv::norm(a[size_t(i)] - b[size_t(i)]);
+  return s / 4;
+}
+
+template <class Detect>
+Stats evaluate(const std::vector<bench::ViewCase>& set, Detect&& detect, const std::string& dump, const char* label) {
+  Stats s;
+  int dumped = 0;
+  for (size_t i = 0; i < set.size(); ++i) {
+    const auto& v = set[i];
+    auto t0 = Clock::now();
+    std::vector<ar::Detection> found = detect(v.frame);
+    s.times.push_back(msSince(t0));
+    bool right = false, wrong = false;
+    for (auto& d : found) {
+      if (d.target == v.card) {
+        right = true;
+        s.cornerError.push_back(cornerError(d.corners, v.corners));
+      } else {
+        wrong = true;
+      }
+    }
+    if (v.card < 0) {
+      ++s.freeFrames;
+      if (!found.empty()) ++s.falseFrames;
+    } else {
+      ++s.views;
+      if (right) ++s.found;
+      if (wrong) ++s.wrongFrames;
+      auto bucket = [&](std::string key, bool ok) {
+        auto& b = s.byBucket[key];
+        b.first += ok;
+        b.second += 1;
+      };
+      bucket(fmt::format("fill {:>3.0f}-{:<3.0f}%", std::floor(v.fill * 5) * 20, std::floor(v.fill * 5) * 20 + 20), right);
+      bucket(fmt::format("tilt {:>2.0f}-{:<2.0f} deg", std::floor(v.tilt / 15) * 15, std::floor(v.tilt / 15) * 15 + 15), right);
+      bucket(fmt::format("hidden {:>2.0f}-{:<2.0f}%", std::floor(v.hidden * 10) * 10, std::floor(v.hidden * 10) * 10 + 10), right);
+    }
+    if (!dump.empty() && dumped < 60 && ((v.card >= 0 && !right) || wrong || (v.card < 0 && !found.empty()))) {
+      std::filesystem::create_directories(dump);
+      cv::Mat shown = v.frame.clone();
+      for (auto& d : found)
+        for (int k = 0; k < 4; ++k)
+          cv::line(shown, d.corners[size_t(k)], d.corners[size_t((k + 1) % 4)], d.target == v.card ? cv::Scalar(0, 255, 0) : cv::Scalar(0, 0, 255), 2);
+      cv::imwrite(fmt::format("{}/{}_{:04}_card{}.jpg", dump, label, i, v.card), shown);
+      ++dumped;
+    }
+  }
+  return s;
+}
+
+void printRow(const char* what, const std::string& ours, const std::string& naive, const char* target) {
+  std::printf("  %-34s %16s %16s   %s\n", what, ours.c_str(), naive.c_str(), target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt = parse(argc, argv);
+  cv::setNumThreads(1);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  engine::setLogEcho(true);
+  bool standIns = false;
+  auto targets = cardTargets(opt.cards, standIns);
+  auto pictures = ar::loadTargetPictures(targets);
+  if (pictures.size() < 2) {
+    std::fprintf(stderr, "need at least two card pictures\n");
+    return 1;
+  }
+  std::printf("recognition benchmark: %zu cards (%s), %s mode, seed %u, one core\n", pictures.size(),
+              standIns ? "stand-ins drawn by code: assets/Cards/Pictures has none" : "assets/Cards/Pictures",
+              opt.smoke ? "smoke" : "full", opt.seed);
+
+  auto t0 = Clock::now();
+  auto load = ar::loadOrBuildDatabase(pictures, ar::ExtractionParams{}, {});
+  std::printf("database: %d features, %d distinctive, %s in %.0f ms\n", load.database->featureCount(),
+              load.database->distinctiveCount(), load.fromCache ? "read from the cache" : "extracted", msSince(t0));
+
+  // Decoys: the bare frame design (the distinctive parts replaced by clutter).
+  std::vector<cv::Mat> bgr;
+  for (auto& p : pictures) bgr.push_back(p.bgr);
+  cv::Mat shared = ar::sharedDesignMask(bgr);
+  cv::RNG rng(opt.seed);
+  std::vector<cv::Mat> decoys;
+  for (int i = 0; i < 6; ++i) decoys.push_back(ar::bareFrame(bgr[size_t(i) % bgr.size()], shared, rng));
+
+  auto camera = ar::CameraIntrinsics::fromFieldOfView({640, 480}, 60);
+  t0 = Clock::now();
+  std::vector<bench::ViewCase> set;
+  for (int v = 0; v < opt.views; ++v)
+    for (size_t c = 0; c < pictures.size(); ++c) set.push_back(bench::randomView(int(c), bgr[c], decoys, camera, rng));
+  for (int i = 0; i < opt.free; ++i) set.push_back(bench::emptyView(decoys, camera, rng));
+  std::printf("evaluation set: %d card views, %d frames without a card, drawn in %.0f ms\n\n", opt.views * int(pictures.size()),
+              opt.free, msSince(t0));
+
+  ar::Detector detector(load.database, opt.detector);
+  ar::DetectorTimings parts;
+  int detections = 0;
+  std::map<std::string, int> missedAt;
+  int index = 0;
+  Stats ours = evaluate(set, [&](const cv::Mat& g) {
+    auto d = detector.detect(g);
+    int card = set[size_t(index++)].card;
+    for (auto& x : d)
+      if (x.target != card) {
+        std::string how = "by its own features";
+        for (auto& t : detector.trace())
+          if (t.target == x.target && t.votes > 0 && t.reached == ar::CandidateTrace::Stage::Accepted) how = fmt::format("{} votes, {} inliers", t.votes, t.inliers);
+        if (!detector.trace().empty() && detector.trace().back().votes > 0 && detector.trace().back().reached == ar::CandidateTrace::Stage::Accepted &&
+            d.size() == 1 && detector.trace().back().target == x.target)
+          how += " (last candidate)";
+        const auto& v = set[size_t(index - 1)];
+        std::fprintf(stderr, "WRONG view %d (card %d, fill %.2f tilt %.0f hidden %.2f): reported %d, score %.2f margin %.2f, %s\n", index - 1,
+                     card, v.fill, v.tilt, v.hidden, x.target, x.score, x.margin, how.c_str());
+      }
+    if (card >= 0 && std::none_of(d.begin(), d.end(), [&](auto& x) { return x.target == card; })) {
+      static const char* stages[] = {"homography", "quad", "spread", "overlap", "refit", "appearance", "accepted"};
+      std::string why = "too few votes";
+      for (auto& t : detector.trace())
+        if (t.target == card) why = fmt::format("failed at {} ({} votes, {} inliers, self {:.2f} other {:.2f})", stages[int(t.reached)], t.votes, t.inliers, t.self, t.other);
+      ++missedAt[why.substr(0, why.find(" ("))];
+      const auto& v = set[size_t(index - 1)];
+      std::fprintf(stderr, "missed view %d (fill %.2f tilt %.0f hidden %.2f blur %.1f): %s\n", index - 1, v.fill, v.tilt, v.hidden,
+                   v.blur, why.c_str());
+    }
+    auto& t = detector.timings();
+    parts.features += t.features, parts.matching += t.matching, parts.geometry += t.geometry;
+    parts.refinement += t.refinement, parts.verification += t.verification, parts.total += t.total;
+    ++detections;
+    return d;
+  }, opt.dump, "ours");
+  Stats naive;
+  if (opt.naive) {
+    bench::NaiveRecogniser baseline(pictures);
+    naive = evaluate(set, [&](const cv::Mat& bgr) {
+      cv::Mat g;
+      cv::cvtColor(bgr, g, cv::COLOR_BGR2GRAY);
+      return baseline.detect(g);
+    }, opt.dump, "naive");
+  }
+
+  // Tracking: short sequences of small motion, timed per frame.
+  std::vector<double> trackTimes, trackErrors;
+  int trackedFrames = 0, sequenceFrames = 0, wrongTracks = 0;
+  for (int s = 0; s < opt.sequences; ++s) {
+    int card = int(size_t(s * 7) % pictures.size());
+    auto seq = bench::moving(card, bgr[size_t(card)], decoys, camera, opt.sequenceLength, rng);
+    ar::TrackerParams tp;
+    tp.detector = opt.detector;
+    ar::CardTracker tracker(load.database, tp);
+    for (auto& v : seq) {
+      auto tt = Clock::now();
+      tracker.process(v.frame);
+      double ms = msSince(tt);
+      ++sequenceFrames;
+      bool here = false;
+      for (auto& t : tracker.cards()) {
+        if (t.target != card) {
+          ++wrongTracks;
+          continue;
+        }
+        here = true;
+        if (t.trackedThisFrame) trackErrors.push_back(cornerError(t.corners, v.corners));
+      }
+      if (tracker.lastFrameWasTrackingOnly()) trackTimes.push_back(ms);
+      trackedFrames += here;
+    }
+  }
+
+  auto pct = [](double a, double b) { return b > 0 ? fmt::format("{:.2f} %", 100.0 * a / b) : std::string("-"); };
+  auto px = [](const std::vector<double>& v) { return v.empty() ? std::string("-") : fmt::format("{:.2f} px", percentile(v, 0.5)); };
+  auto tm = [](const std::vector<double>& v, double p) { return v.empty() ? std::string("-") : fmt::format("{:.2f} ms", percentile(v, p)); };
+  std::printf("%-36s %16s %16s   %s\n", "", "ours", "naive", "target");
+  printRow("recall (right card found)", pct(ours.found, ours.views), opt.naive ? pct(naive.found, naive.views) : "-", ">= 98 %");
+  printRow("wrong card reported (frames)", fmt::format("{} / {}", ours.wrongFrames, ours.views),
+           opt.naive ? fmt::format("{} / {}", naive.wrongFrames, naive.views) : "-", "0");
+  printRow("false positives, empty frames", pct(ours.falseFrames, ours.freeFrames),
+           opt.naive ? pct(naive.falseFrames, naive.freeFrames) : "-", "<= 0.1 %");
+  printRow("corner error, median", px(ours.cornerError), opt.naive ? px(naive.cornerError) : "-", "<= 2 px");
+  printRow("corner error, 95th percentile", ours.cornerError.empty() ? "-" : fmt::format("{:.2f} px", percentile(ours.cornerError, 0.95)),
+           naive.cornerError.empty() ? "-" : fmt::format("{:.2f} px", percentile(naive.cornerError, 0.95)), "");
+  printRow("detection time, median", tm(ours.times, 0.5), opt.naive ? tm(naive.times, 0.5) : "-", "<= 15 ms");
+  printRow("detection time, 95th percentile", tm(ours.times, 0.95), opt.naive ? tm(naive.times, 0.95) : "-", "");
+  printRow("tracking time, median", tm(trackTimes, 0.5), "-", "<= 4 ms");
+  printRow("tracking time, 95th percentile", tm(trackTimes, 0.95), "-", "");
+  printRow("tracking corner error, median", px(trackErrors), "-", "<= 2 px");
+  printRow("frames of sequences with the card", pct(trackedFrames, sequenceFrames), "-", "");
+  printRow("wrong cards while tracking (frames)", std::to_string(wrongTracks), "-", "0");
+  if (opt.naive && !ours.times.empty() && !naive.times.empty())
+    std::printf("\n  detection is %.1f× faster than the naive pipeline (medians)\n", percentile(naive.times, 0.5) / percentile(ours.times, 0.5));
+  if (detections > 0)
+    std::printf("  our detection, mean per frame: features %.2f, matching %.2f, geometry %.2f, refinement %.2f, check %.2f, all %.2f ms\n",
+                parts.features / detections, parts.matching / detections, parts.geometry / detections,
+                parts.refinement / detections, parts.verification / detections, parts.total / detections);
+  std::printf("\n  our misses by stage:\n");
+  for (auto& [k, v] : missedAt) std::printf("    %-30s %d\n", k.c_str(), v);
+  std::printf("\n  our recall by condition:\n");
+  for (auto& [k, v] : ours.byBucket) std::printf("    %-22s %5.1f %%  (%d views)\n", k.c_str(), 100.0 * v.first / v.second, v.second);
+  return 0;
+}

@@ -1,0 +1,174 @@
+#pragma once
+// The recognition benchmark's evaluation set, drawn with a fixed seed from
+// the card pictures: single views of one card under a random pose, light and
+// damage; frames with no card at all; and short sequences of a card moving a
+// little from frame to frame, for tracking.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "ar/pose.h"
+#include "ar/synthetic_view.h"
+
+namespace bench {
+
+struct ViewCase {
+  cv::Mat frame;                       // BGR, 640×480
+  int card = -1;                       // −1: no card
+  std::array<cv::Point2f, 4> corners;  // ground truth, frame pixels
+  double fill = 0, tilt = 0, hidden = 0, blur = 0;
+};
+
+struct CardPose {
+  double tilt = 0, axis = 0, roll = 0;  // degrees
+  double fill = 0.3;                    // share of the frame's area
+  cv::Point2d centre{320, 240};         // where the card's centre is seen
+};
+
+inline glm::mat4 poseMatrix(const CardPose& p, const ar::CameraIntrinsics& k, double aspect, double depth) {
+  glm::mat4 m(1.0f);
+  double x = (p.centre.x - k.cx) / k.fx * depth, y = -(p.centre.y - k.cy) / k.fy * depth;
+  m = glm::translate(m, glm::vec3(float(x), float(y), float(-depth)));
+  m = glm::rotate(m, float(p.roll * CV_PI / 180), glm::vec3(0, 0, 1));
+  double a = p.axis * CV_PI / 180;
+  m = glm::rotate(m, float(p.tilt * CV_PI / 180), glm::vec3(float(std::cos(a)), float(std::sin(a)), 0));
+  (void)aspect;
+  return m;
+}
+
+inline double quadArea(const std::array<cv::Point2f, 4>& q) {
+  std::vector<cv::Point2f> v(q.begin(), q.end());
+  return std::abs(cv::contourArea(v));
+}
+
+// The homography that shows a picture of `size` at pose `p` (depth solved so
+// the card covers p.fill of the frame).
+inline cv::Matx33d placeCard(const CardPose& p, cv::Size picture, const ar::CameraIntrinsics& k) {
+  double aspect = double(picture.height) / picture.width;
+  double depth = 2.0;
+  cv::Matx33d h;
+  for (int it = 0; it < 6; ++it) {
+    h = ar::homographyFromPose(poseMatrix(p, k, aspect, depth), picture, k);
+    auto c = ar::pictureCorners(picture);
+    for (auto& q : c) q = ar::applyHomography(h, q);
+    double area = quadArea(c);
+    if (!(area > 0)) break;
+    depth *= std::sqrt(area / (p.fill * k.frame.area()));
+  }
+  return ar::homographyFromPose(poseMatrix(p, k, aspect, depth), picture, k);
+}
+
+// The print and the camera never give the picture's exact colours.
+inline cv::Mat printed(const cv::Mat& picture, cv::RNG& rng) {
+  cv::Mat lut(1, 256, CV_8UC3);
+  double gamma = rng.uniform(0.85, 1.18);
+  cv::Vec3d gain(rng.uniform(0.9, 1.1), rng.uniform(0.9, 1.1), rng.uniform(0.9, 1.1));
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c)
+      lut.at<cv::Vec3b>(0, i)[c] = cv::saturate_cast<uchar>(255.0 * std::pow(i / 255.0, gamma) * gain[c]);
+  cv::Mat out;
+  cv::LUT(picture, lut, out);
+  return out;
+}
+
+inline ar::Degradation randomDamage(cv::RNG& rng) {
+  ar::Degradation d;
+  d.blurSigma = rng.uniform(0.0, 1.5);
+  d.noiseSigma = rng.uniform(0.0, 8.0);
+  d.gain = rng.uniform(0.6, 1.4);
+  d.gradient = rng.uniform(-0.3, 0.3);
+  d.jpegQuality = rng.uniform(40, 91);
+  return d;
+}
+
+// One card under a random pose: tilt up to 60°, any turn, 15–90 % of the
+// frame, at most 30 % of it hidden by a finger and the frame's edges.
+inline ViewCase randomView(int card, const cv::Mat& picture, const std::vector<cv::Mat>& decoys, const ar::CameraIntrinsics& k,
+                           cv::RNG& rng) {
+  ViewCase v;
+  v.card = card;
+  CardPose p;
+  p.fill = rng.uniform(0.15, 0.90);
+  p.tilt = rng.uniform(0.0, 60.0);
+  p.axis = rng.uniform(0.0, 360.0);
+  p.roll = rng.uniform(0.0, 360.0);
+  cv::Matx33d h;
+  double visible = 0;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    p.centre = {rng.uniform(0.2, 0.8) * k.frame.width, rng.uniform(0.2, 0.8) * k.frame.height};
+    if (attempt == 39) p.centre = {k.cx, k.cy};
+    h = placeCard(p, picture.size(), k);
+    auto c = ar::pictureCorners(picture.size());
+    for (auto& q : c) q = ar::applyHomography(h, q);
+    visible = ar::visibleFraction(h, picture.size(), k.frame);
+    v.corners = c;
+    if (visible >= 0.7) break;
+    if (attempt > 20) p.fill *= 0.97;  // a large card at a steep angle may not fit: shrink it a little
+  }
+  v.frame = ar::makeClutter(k.frame, rng, decoys);
+  ar::drawPicture(v.frame, printed(picture, rng), h);
+  double budget = std::max(0.0, 0.3 - (1 - visible));
+  double occluded = 0;
+  if (rng.uniform(0.0, 1.0) < 0.6 && budget > 0.03) occluded = ar::drawOccluder(v.frame, h, picture.size(), rng.uniform(0.03, budget), rng);
+  ar::Degradation d = randomDamage(rng);
+  ar::degrade(v.frame, d, rng);
+  v.fill = quadArea(v.corners) / k.frame.area();
+  v.tilt = p.tilt;
+  v.hidden = (1 - visible) + occluded;
+  v.blur = d.blurSigma;
+  return v;
+}
+
+inline ViewCase emptyView(const std::vector<cv::Mat>& decoys, const ar::CameraIntrinsics& k, cv::RNG& rng) {
+  ViewCase v;
+  v.frame = ar::makeClutter(k.frame, rng, decoys);
+  ar::degrade(v.frame, randomDamage(rng), rng);
+  return v;
+}
+
+// A card held by a hand: a random start, then small steady motions with a
+// little jitter, on one background and one light.
+inline std::vector<ViewCase> moving(int card, const cv::Mat& picture, const std::vector<cv::Mat>& decoys,
+                                    const ar::CameraIntrinsics& k, int frames, cv::RNG& rng) {
+  CardPose p;
+  p.fill = rng.uniform(0.2, 0.45);
+  p.tilt = rng.uniform(0.0, 40.0);
+  p.axis = rng.uniform(0.0, 360.0);
+  p.roll = rng.uniform(0.0, 360.0);
+  p.centre = {k.cx + rng.uniform(-60.0, 60.0), k.cy + rng.uniform(-40.0, 40.0)};
+  CardPose speed;
+  speed.tilt = rng.uniform(-0.6, 0.6);
+  speed.roll = rng.uniform(-1.5, 1.5);
+  speed.centre = {rng.uniform(-2.5, 2.5), rng.uniform(-2.0, 2.0)};
+  double grow = rng.uniform(-0.004, 0.004);
+  cv::Mat background = ar::makeClutter(k.frame, rng, decoys);
+  cv::Mat look = printed(picture, rng);
+  ar::Degradation d = randomDamage(rng);
+  d.jpegQuality = std::max(d.jpegQuality, 60);
+  d.blurSigma = std::min(d.blurSigma, 1.0);
+  std::vector<ViewCase> out;
+  for (int i = 0; i < frames; ++i) {
+    ViewCase v;
+    v.card = card;
+    cv::Matx33d h = placeCard(p, picture.size(), k);
+    v.corners = ar::pictureCorners(picture.size());
+    for (auto& q : v.corners) q = ar::applyHomography(h, q);
+    v.frame = background.clone();
+    ar::drawPicture(v.frame, look, h);
+    ar::degrade(v.frame, d, rng);
+    out.push_back(std::move(v));
+    p.tilt = std::clamp(p.tilt + speed.tilt + rng.uniform(-0.2, 0.2), 0.0, 55.0);
+    p.roll += speed.roll + rng.uniform(-0.3, 0.3);
+    p.centre += speed.centre + cv::Point2d(rng.uniform(-0.7, 0.7), rng.uniform(-0.7, 0.7));
+    p.fill = std::clamp(p.fill * (1 + grow), 0.12, 0.6);
+  }
+  return out;
+}
+
+}  // namespace bench
