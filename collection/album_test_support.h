@@ -16,6 +16,7 @@
 
 #include "collection/card_records.h"
 #include "collection/collection_types.h"
+#include "engine/base/test_files.h"
 #include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/render/screen.h"
@@ -33,24 +34,8 @@ namespace collection::album_test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavi-album-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+// A fresh folder per test, removed afterwards.
+using engine::test::TempDir;
 
 template <class T>
 engine::AssetRef<T> assetRef(std::shared_ptr<T> asset, std::string path) {

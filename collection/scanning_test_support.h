@@ -18,6 +18,7 @@
 #include "collection/extension_image_target.h"
 #include "collection/save_card.h"
 #include "collection/scanning_types.h"
+#include "engine/base/test_files.h"
 #include "engine/base/log.h"
 #include "engine/core/headless_driver.h"
 #include "engine/core/object.h"
@@ -36,24 +37,8 @@ namespace collection::scan_test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavi-scan-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+// A fresh folder per test, removed afterwards.
+using engine::test::TempDir;
 
 // Reads fields as a scene file gives them (private fields included).
 inline void setFields(engine::Component& c, const engine::Json& fields) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/test_files.h"
 #include "engine/anim/animation.h"
 #include "engine/base/log.h"
 #include "engine/core/world.h"
@@ -32,24 +33,8 @@ namespace hub::test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavi-hub-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+// A fresh folder per test, removed afterwards.
+using engine::test::TempDir;
 
 class HubTest : public ::testing::Test {
  protected:
