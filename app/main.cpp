@@ -6,6 +6,8 @@
 
 #include "analytics/client.h"
 #include "app/app.h"
+#include "collection/print_sheets.h"
+#include "engine/files/resources.h"
 #include "engine/files/load_error.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,14 @@ int main(int argc, char** argv) {
     if (options.command == tavi::Options::Command::Events) {
       auto dataDir = options.dataDir ? *options.dataDir : engine::defaultDataDir();
       analytics::printOutbox(dataDir, std::cout);
+      return 0;
+    }
+    if (options.command == tavi::Options::Command::Cards) {
+      tavi::registerTypes();
+      if (options.assetsDir) engine::Resources::setRoot(*options.assetsDir);
+      auto files = collection::writePrintSheets(options.cardsOut);
+      std::printf("%zu cards and %zu A4 sheets written to %s\n", files.cards.size(), files.sheets.size(),
+                  options.cardsOut.string().c_str());
       return 0;
     }
     tavi::App app(options);

@@ -33,6 +33,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   cli.add_option("--screen", screen, "Headless screen size WxH (default 1080x1920)");
   auto* events = cli.add_subcommand("events", "Print the analytics outbox, oldest first");
   events->fallthrough();  // "tavi events --data-dir DIR" reads the main options too
+  auto* cards = cli.add_subcommand("cards", "Write the 35 cards at 300 dpi and A4 sheets of them at their real size");
+  std::string cardsOut;
+  cards->add_option("--out", cardsOut, "Folder for the pictures (created if needed)")->required();
+  cards->fallthrough();
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -53,6 +57,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
     out.screenGiven = true;
   }
   if (*events) out.command = Options::Command::Events;
+  if (*cards) {
+    out.command = Options::Command::Cards;
+    out.cardsOut = cardsOut;
+  }
   if (!dataDir.empty()) out.dataDir = dataDir;
   if (!assetsDir.empty()) out.assetsDir = assetsDir;
   if (!script.empty()) out.script = script;

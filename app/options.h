@@ -9,7 +9,7 @@
 namespace tavi {
 
 struct Options {
-  enum class Command { Run, Events };
+  enum class Command { Run, Events, Cards };
   Command command = Command::Run;
   bool headless = false;
   std::optional<std::filesystem::path> dataDir;
@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::filesystem::path> script;  // headless: requests from this file instead of standard input
   int screenWidth = 1080, screenHeight = 1920;  // headless screen
   bool screenGiven = false;
+  std::filesystem::path cardsOut;  // cards: where the printable pictures go
   double frameTime = 1.0 / 60.0;
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/e2e_support.h"
 
 namespace {
@@ -71,6 +75,31 @@ TEST(Protocol, WrongCommandLinesAndAnUnusableDataFolderGiveClearExits) {
   auto unusable = tavi::e2e::runTavi("/etc/passwd/inside", {});
   EXPECT_EQ(unusable.exitCode, 3);
   EXPECT_NE(unusable.stderrText.find("--data-dir"), std::string::npos) << unusable.stderrText;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Commands, CardsWritesEveryCardAndTheA4SheetsAndRefusesAMissingFolder) {
+  tavi::e2e::DataDir out;
+  std::string cmd = std::string(TAVI_EXE) + " cards --out " + (out.path / "print").string() + " 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[512];
+  std::string said;
+  while (std::fgets(buf, sizeof buf, p)) said += buf;
+  EXPECT_EQ(::pclose(p), 0) << said;
+  int cards = 0, sheets = 0;
+  for (auto& e : std::filesystem::directory_iterator(out.path / "print")) {
+    auto name = e.path().filename().string();
+    cards += name.rfind("card_sheet_", 0) != 0 && name.rfind("card_", 0) == 0;
+    sheets += name.rfind("card_sheet_", 0) == 0;
+  }
+  EXPECT_EQ(cards, 35);
+  EXPECT_EQ(sheets, 4);  // nine cards at their real size per A4 sheet
+
+  EXPECT_NE(std::system((std::string(TAVI_EXE) + " cards > /dev/null 2>&1").c_str()), 0) << "--out is required";
 }
 
 }  // namespace
