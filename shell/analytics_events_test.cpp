@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analytics/client.h"
+#include "engine/base/test_files.h"
 #include "engine/base/log.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -36,24 +37,7 @@ using Brindle::Analytics::ToggleMenu;
 using engine::SceneObject;
 using Names = std::vector<std::string>;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavi-shell-analytics-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using engine::test::TempDir;
 
 class AnalyticsEventsTest : public ::testing::Test {
  protected:

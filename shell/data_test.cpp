@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/test_files.h"
 #include "engine/audio/audio_system.h"
 #include "engine/files/resources.h"
 #include "engine/render/texture.h"
@@ -23,24 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavi-shell-data-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using engine::test::TempDir;
 
 // A 4 x 4 picture of one colour.
 void writePicture(const fs::path& file) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/test_files.h"
 #include "engine/base/log.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
@@ -41,24 +42,7 @@ using Roots = std::vector<std::shared_ptr<SceneObject>>;
 
 using shelltest::kFrame;  // 60 frames a second
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavi-shell-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using engine::test::TempDir;
 
 void writeFile(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
