@@ -7,6 +7,7 @@
 
 #include "analytics/client.h"
 #include "app/automation.h"
+#include "app/camera_input.h"
 #include "engine/anim/animation.h"
 #include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
@@ -73,7 +74,11 @@ App::App(const Options& options) : options_(options) {
   if (options.assetsDir) engine::Resources::setRoot(*options.assetsDir);
   engine::Screen::setSize(options.screenWidth, options.screenHeight);
 
+  // Automation runs the AR sessions in lockstep, so scripts are repeatable.
+  camera_ = std::make_unique<CameraInput>(options.camera, options.headless, options.frameTime);
   world_ = std::make_unique<engine::World>();
+  // First of the frame hooks: camera pictures are in place before a session looks.
+  camera_->install(*world_);
   systems_ = std::make_unique<Systems>(options.headless);
   if (options.headless) engine::Screen::setSize(options.screenWidth, options.screenHeight);
   systems_->display.install(*world_);
@@ -93,7 +98,7 @@ App::App(const Options& options) : options_(options) {
       if (want != (SDL_IsTextInputActive() == SDL_TRUE)) want ? SDL_StartTextInput() : SDL_StopTextInput();
     });
   }
-  world_->setSceneSource(std::make_shared<engine::SceneFiles>(engine::Resources::root() / "scenes"));
+  world_->setSceneSource(camera_->wrapScenes(std::make_shared<engine::SceneFiles>(engine::Resources::root() / "scenes")));
   world_->loadScene(0);
   world_->applyPendingLoad();
 }
@@ -197,9 +202,7 @@ void App::pressKey(const std::string& key) {
   runFrames(1);
 }
 
-engine::Json App::camera(const engine::Json&) {
-  throw std::runtime_error("this build has no camera input yet: card scanning is not part of it");
-}
+engine::Json App::camera(const engine::Json& request) { return camera_->request(request); }
 
 engine::Json App::analyticsEvents() {
   analytics_->flush();

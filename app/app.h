@@ -18,6 +18,8 @@ class Client;
 
 namespace tavi {
 
+class CameraInput;
+
 // Registers every component and asset type the scene files may name.
 void registerTypes();
 
@@ -46,6 +48,8 @@ class App {
   engine::Json tap(engine::Vec2 point);
   void drag(engine::Vec2 from, engine::Vec2 to, double seconds);
   void pressKey(const std::string& key);
+  // The camera request (see app/camera_input.h); throws
+  // std::invalid_argument with a message for the script's author.
   engine::Json camera(const engine::Json& request);
   engine::Json analyticsEvents();
   int vibrations() const;
@@ -56,6 +60,7 @@ class App {
   Options options_;
   std::unique_ptr<engine::ProgressStore> store_;
   std::unique_ptr<analytics::Client> analytics_;
+  std::unique_ptr<CameraInput> camera_;  // before the world, which calls it
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<Systems> systems_;
   bool quit_ = false;

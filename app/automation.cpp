@@ -252,7 +252,13 @@ Json Automation::dispatch(const Json& req) {
                       {"value", std::visit([](auto& v) { return Json(v); }, e.value)}});
     return {{"keys", keys}};
   }
-  if (op == "camera") return app_.camera(req);
+  if (op == "camera") {
+    try {
+      return app_.camera(req);
+    } catch (const std::invalid_argument& e) {
+      throw RequestError(e.what());
+    }
+  }
   if (op == "analytics") return {{"events", app_.analyticsEvents()}};
   if (op == "log") return {{"lines", engine::loggedLines()}};
   if (op == "vibrations") return {{"count", app_.vibrations()}};

@@ -107,6 +107,7 @@ Run runTavi(const std::filesystem::path& dataDir, const std::vector<Json>& reque
   ::waitpid(pid, &status, 0);
 
   Run run;
+  run.stdoutText = stdoutText;
   run.stderrText = stderrText;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::istringstream lines(stdoutText);

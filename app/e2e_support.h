@@ -14,6 +14,7 @@ using Json = nlohmann::json;
 
 struct Run {
   std::vector<Json> replies;
+  std::string stdoutText;  // as printed (commands other than the automation print plain lines)
   std::string stderrText;
   int exitCode = -1;
   // The reply to request i; fails the test (throws) if there is none.

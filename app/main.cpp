@@ -6,6 +6,7 @@
 
 #include "analytics/client.h"
 #include "app/app.h"
+#include "app/scan_command.h"
 #include "collection/print_sheets.h"
 #include "engine/files/resources.h"
 #include "engine/files/load_error.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
                   options.cardsOut.string().c_str());
       return 0;
     }
+    if (options.command == tavi::Options::Command::Scan) return tavi::runScan(options, std::cout, std::cerr);
     tavi::App app(options);
     return options.headless ? app.runAutomation() : app.runWindow();
   } catch (const engine::StoreError& e) {

@@ -8,8 +8,19 @@
 
 namespace tavi {
 
+// Where the scanning scene's camera pictures come from.
+struct CameraChoice {
+  int index = 0;                // a webcam, /dev/videoN
+  std::filesystem::path path;   // or a video file or a folder of pictures (absolute); empty: the webcam
+};
+
+// "N" (a webcam index, 0 to 63) or the path of an existing video file or
+// folder of pictures, relative to the working folder. Null, with `error`
+// saying what is wrong, for anything else.
+std::optional<CameraChoice> parseCameraChoice(const std::string& text, std::string& error);
+
 struct Options {
-  enum class Command { Run, Events, Cards };
+  enum class Command { Run, Events, Cards, Scan };
   Command command = Command::Run;
   bool headless = false;
   std::optional<std::filesystem::path> dataDir;
@@ -18,6 +29,8 @@ struct Options {
   int screenWidth = 1080, screenHeight = 1920;  // headless screen
   bool screenGiven = false;
   std::filesystem::path cardsOut;  // cards: where the printable pictures go
+  std::vector<std::filesystem::path> scanPictures;  // scan: the pictures to look for cards in
+  std::optional<CameraChoice> camera;  // unset: the scene's own choice (webcam 0)
   double frameTime = 1.0 / 60.0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ar/tracking_worker.h"
 #include "collection/scene_checks.h"
 #include "engine/base/log.h"
 #include "engine/core/object.h"
@@ -38,7 +39,14 @@ void CameraBackdrop::onCreate() {
 void CameraBackdrop::onLateFrame() {
   auto* s = session.get();
   if (s) {
-    if (auto frame = s->frameTexture()) showPicture(frame);
+    // The session keeps its last picture when the camera goes away (pictures
+    // fed by a script are taken back, a webcam is unplugged): a still frame
+    // with cards in it, under "Aucune caméra trouvée", would look live.
+    auto frame = cameraLive(*s) ? s->frameTexture() : nullptr;
+    if (frame)
+      showPicture(frame);
+    else if (shown_)
+      showIdle();
     if (s->poseSpace != "view" && !warnedSpace_) {
       warnedSpace_ = true;
       engine::logWarning("CameraBackdrop on {}: the session's poseSpace is \"{}\"; card content follows the picture "
@@ -70,6 +78,21 @@ void CameraBackdrop::showPicture(const std::shared_ptr<engine::Texture>& frame) 
   float viewHeight = session->viewHeight > 0 ? session->viewHeight : 10.0f;
   contentScale_ = size.y / viewHeight;
   if (auto* c = content.get()) c->setLocalScale(engine::Vec3(contentScale_));
+}
+
+bool CameraBackdrop::cameraLive(const ar::ArSession& s) {
+  if (!s.running()) return false;
+  if (s.status().empty()) return true;
+  // Still preparing the cards: the camera itself already gives pictures.
+  return s.worker() && s.worker()->cameraState() == ar::CameraState::Running;
+}
+
+void CameraBackdrop::showIdle() {
+  shown_ = nullptr;
+  if (auto* image = image_.get()) {
+    image->setSprite(nullptr);
+    image->color = idleColor;
+  }
 }
 
 engine::SceneObject* CameraBackdrop::messageObject() const {

@@ -2,7 +2,8 @@
 // The camera picture behind the scanning scene: the AR session's latest
 // frame in the Image on this object, centred and filling the whole canvas
 // (cropped, never stretched). It also keeps the card content in step with
-// the picture, and tells the user when the camera does not work.
+// the picture, and tells the user when the camera does not work (the last
+// picture is then taken down).
 //
 // The session reports poses for a view `viewHeight` units high centred on
 // the picture (its "view" pose space). `content` is the object that holds
@@ -57,7 +58,9 @@ class CameraBackdrop : public engine::Component {
   static void describe(engine::Describe<CameraBackdrop>& d);
 
  private:
+  static bool cameraLive(const ar::ArSession& s);
   void showPicture(const std::shared_ptr<engine::Texture>& frame);
+  void showIdle();
   void showStatus();
   engine::SceneObject* messageObject() const;
 

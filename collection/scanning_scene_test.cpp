@@ -228,6 +228,16 @@ TEST_F(ScanningSceneTest, AnInjectedCameraPictureOfACardIsFoundCollectedAndCover
   EXPECT_TRUE(popup.panel->activeSelf());
   EXPECT_EQ(popup.name->text, name);
   EXPECT_EQ(vibrations(), 1);
+
+  // The pictures taken back, and no camera: the card is lost and its last
+  // picture does not stay behind the message as if it were live.
+  ar::injectedCamera()->clear();
+  ASSERT_TRUE(driver.runUntil([&] { return session->status() == "Aucune caméra trouvée"; }, 600));
+  driver.runFrames(1);
+  EXPECT_FALSE(found->isTracked());
+  auto* image = picture.getComponent<engine::Image>();
+  EXPECT_EQ(image->sprite.get(), nullptr);
+  EXPECT_EQ(image->color, backdrop.idleColor);
 }
 
 }  // namespace
