@@ -1,41 +1,24 @@
 #pragma once
-// Shared by the album's tests: a world with a 1080 x 1920 canvas, a progress
-// store in a fresh folder set as the current one, card records built in
-// code, and small builders for scene objects.
+// Shared by the album's tests: the canvas and store of canvas_test_support.h
+// with the collection's types, card records built in code, and small
+// builders for scene objects.
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <algorithm>
 #include <filesystem>
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "collection/canvas_test_support.h"
 #include "collection/card_records.h"
 #include "collection/collection_types.h"
-#include "engine/base/test_files.h"
-#include "engine/base/log.h"
-#include "engine/core/world.h"
-#include "engine/render/screen.h"
 #include "engine/render/texture.h"
-#include "engine/store/progress_store.h"
 #include "engine/text/label.h"
-#include "engine/text/text_types.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 
 namespace collection::album_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed afterwards.
-using engine::test::TempDir;
+using canvas_test::TempDir;
 
 template <class T>
 engine::AssetRef<T> assetRef(std::shared_ptr<T> asset, std::string path) {
@@ -84,62 +67,20 @@ inline Card makeCard(const std::string& player, const std::string& dish, int ing
   return c;
 }
 
-class AlbumTest : public ::testing::Test {
+class AlbumTest : public canvas_test::CanvasTest {
  protected:
-  AlbumTest() {
-    engine::Screen::setSize(1080, 1920);
-    engine::registerUiTypes();
-    engine::registerImageType();
-    engine::registerTextTypes();
-    registerCollectionTypes();
-    engine::clearLoggedLines();
-    engine::setLogEcho(false);
-    engine::ProgressStore::setCurrent(store.get());
-    ui.install(world);
-    canvasObject = &engine::SceneObject::create("Canvas");
-    canvasObject->addComponent<engine::Canvas>();
-    canvasObject->addComponent<engine::RectTransform>();
-  }
-  ~AlbumTest() override {
-    engine::ProgressStore::setCurrent(nullptr);
-    engine::setLogEcho(true);
-  }
-
-  TempDir dir;
-  std::unique_ptr<engine::ProgressStore> store = engine::ProgressStore::open(dir.path());
-  engine::World world;
-  engine::UiSystem ui;
-  engine::SceneObject* canvasObject = nullptr;
+  AlbumTest() { registerCollectionTypes(); }
 
   void collect(const std::string& cardKey) { store->setString(cardKey, "true"); }
   void frames(int n = 1) {
     for (int i = 0; i < n; ++i) world.frame(1.0 / 60);
   }
 
-  // A live object under `parent` (the canvas when null).
-  engine::SceneObject& object(const std::string& name, engine::SceneObject* parent = nullptr) {
-    return engine::SceneObject::create(name, parent ? parent : canvasObject);
-  }
   engine::Label& label(const std::string& name, engine::SceneObject* parent = nullptr) {
     return *object(name, parent).addComponent<engine::Label>();
   }
   engine::Image& image(const std::string& name, engine::SceneObject* parent = nullptr) {
     return *object(name, parent).addComponent<engine::Image>();
-  }
-
-  // The names of `parent`'s children in order.
-  static std::vector<std::string> childNames(const engine::SceneObject& parent) {
-    std::vector<std::string> out;
-    for (auto& c : parent.children()) out.push_back(c->name());
-    return out;
-  }
-
-  // Whether some logged line contains every one of `parts`.
-  static bool logged(std::initializer_list<std::string_view> parts) {
-    for (auto& line : engine::loggedLines())
-      if (std::all_of(parts.begin(), parts.end(), [&](std::string_view p) { return line.find(p) != std::string::npos; }))
-        return true;
-    return false;
   }
 };
 

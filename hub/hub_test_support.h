@@ -1,68 +1,31 @@
 #pragma once
-// Shared by the hub's tests: a world with a 1080 x 1920 canvas and the
-// interface system, a progress store in a fresh folder set as the current
-// one, the app's animation clips, and small builders for scene objects.
+// Shared by the hub's tests: the canvas and store of the album's tests
+// (collection/canvas_test_support.h) with the hub's and the animation
+// types, the app's animation clips, and small builders for scene objects.
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <algorithm>
 #include <filesystem>
-#include <initializer_list>
-#include <memory>
 #include <string>
-#include <string_view>
 
-#include "engine/base/test_files.h"
+#include "collection/canvas_test_support.h"
 #include "engine/anim/animation.h"
-#include "engine/base/log.h"
-#include "engine/core/world.h"
 #include "engine/files/resources.h"
-#include "engine/render/screen.h"
-#include "engine/store/progress_store.h"
 #include "engine/text/label.h"
-#include "engine/text/text_types.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "hub/hub_types.h"
 
 namespace hub::test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed afterwards.
-using engine::test::TempDir;
+using collection::canvas_test::TempDir;
 
-class HubTest : public ::testing::Test {
+class HubTest : public collection::canvas_test::CanvasTest {
  protected:
   HubTest() {
-    engine::Screen::setSize(1080, 1920);
-    engine::registerUiTypes();
-    engine::registerImageType();
-    engine::registerTextTypes();
     engine::registerAnimationTypes();
     registerHubTypes();
-    engine::clearLoggedLines();
-    engine::setLogEcho(false);
-    engine::ProgressStore::setCurrent(store.get());
-    ui.install(world);
-    canvasObject = &engine::SceneObject::create("Canvas");
-    canvasObject->addComponent<engine::Canvas>();
-    canvasObject->addComponent<engine::RectTransform>();
   }
-  ~HubTest() override {
-    engine::ProgressStore::setCurrent(nullptr);
-    engine::setLogEcho(true);
-  }
-
-  TempDir dir;
-  std::unique_ptr<engine::ProgressStore> store = engine::ProgressStore::open(dir.path());
-  engine::World world;
-  engine::UiSystem ui;
-  engine::SceneObject* canvasObject = nullptr;
 
   // Frames of 1/20 s: times in tenths and hundredths add up without drift
   // that matters to the engine's tolerance.
@@ -72,10 +35,6 @@ class HubTest : public ::testing::Test {
   }
   void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
 
-  // A live object under `parent` (the canvas when null).
-  engine::SceneObject& object(const std::string& name, engine::SceneObject* parent = nullptr) {
-    return engine::SceneObject::create(name, parent ? parent : canvasObject);
-  }
   engine::RectTransform& rect(const std::string& name, engine::SceneObject* parent = nullptr) {
     return *object(name, parent).addComponent<engine::RectTransform>();
   }
@@ -97,14 +56,6 @@ class HubTest : public ::testing::Test {
     ref.path = resourcePath;
     EXPECT_TRUE(ref.asset) << resourcePath << " under " << engine::Resources::root();
     return ref;
-  }
-
-  // Whether some logged line contains every one of `parts`.
-  static bool logged(std::initializer_list<std::string_view> parts) {
-    for (auto& line : engine::loggedLines())
-      if (std::all_of(parts.begin(), parts.end(), [&](std::string_view p) { return line.find(p) != std::string::npos; }))
-        return true;
-    return false;
   }
 };
 
