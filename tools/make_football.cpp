@@ -174,6 +174,12 @@ Layout layoutLevel(int number) {
 
 // ---------------------------------------------------------------- JSON pieces
 
+// Bounciness: a contact takes the larger restitution of its two colliders.
+// The user's figures carry the lively one (0.6), so a kick sends the ball
+// off fast; the ball itself is dull (0.3), so it dies in the net (whose
+// walls have none) instead of bouncing back out of the goal, and comes off
+// the opponents and posts softly.
+
 J vec3(float x, float y, float z) { return J::array({cm(x), cm(y), cm(z)}); }
 
 J node(const std::string& name, const std::string& tag, V2 at, float z = kDepth) {
@@ -204,7 +210,7 @@ J userFigure(const std::string& root, const std::string& name, V2 at) {
   o["rotation"] = vec3(90, 0, 0);
   o["components"] = J::array({
       J{{"type", "Body2D"}, {"mass", 1}, {"drag", 0.7}, {"fixedRotation", true}, {"bullet", true}},
-      J{{"type", "CircleCollider2D"}, {"radius", kFigureRadius}, {"restitution", 0.3}, {"friction", 0.2}},
+      J{{"type", "CircleCollider2D"}, {"radius", kFigureRadius}, {"restitution", 0.6}, {"friction", 0.2}},
       J{{"type", "AudioSource"}, {"playOnAwake", false}},
       J{{"type", "playerController"}, {"selectionCircle", "/" + root + "/" + name + "/Glow"}},
       J{{"type", "playerColliderManager"},
@@ -237,7 +243,7 @@ J ballNode(const std::string& root, V2 at) {
   o["rotation"] = vec3(90, 0, 0);
   o["components"] = J::array({
       J{{"type", "Body2D"}, {"mass", 0.5}, {"drag", 0.7}, {"fixedRotation", true}, {"bullet", true}},
-      J{{"type", "CircleCollider2D"}, {"radius", cm(kBallRadius)}, {"restitution", 0.6}, {"friction", 0.1}},
+      J{{"type", "CircleCollider2D"}, {"radius", cm(kBallRadius)}, {"restitution", 0.3}, {"friction", 0.1}},
       J{{"type", "AudioSource"}, {"playOnAwake", false}},
       J{{"type", "BallManager"},
         {"rotationSpeed", 12},
@@ -259,10 +265,11 @@ J pickupNode(V2 at) {
   return o;
 }
 
-J wall(const std::string& name, const std::string& tag, V2 centre, V2 size, const char* picture = nullptr) {
+J wall(const std::string& name, const std::string& tag, V2 centre, V2 size, const char* picture = nullptr,
+       double restitution = 0.5) {
   J o = node(name, tag, centre);
   J components = J::array({J{{"type", "BoxCollider2D"}, {"size", J::array({cm(size.x), cm(size.y)})},
-                              {"restitution", 0.5}, {"friction", 0.1}}});
+                              {"restitution", restitution}, {"friction", 0.1}}});
   if (picture) components.push_back(sprite(picture, 3));
   o["components"] = std::move(components);
   return o;
@@ -279,11 +286,16 @@ void addFrame(J& children) {
   const float sideCentre = kMouth + 0.3f + sideLength / 2;
   children.push_back(wall("BorderRightTop", "Border", {outer, sideCentre}, {t, sideLength}));
   children.push_back(wall("BorderRightBottom", "Border", {outer, -sideCentre}, {t, sideLength}));
-  // The goal box: its back and sides, and the posts at the mouth.
+  // The goal box: its back and sides, and the posts at the mouth. The net
+  // has no bounce of its own, so the ball's dull one counts against it: a
+  // ball that went in stays in, though it rolls on for a good 2 units after
+  // the goal before its heavy drag stops it.
   const float depth = 1.6f;
-  children.push_back(wall("GoalBack", "Border", {kHalfWidth + depth + t / 2, 0}, {t, 2 * kMouth + 2 * t}));
-  children.push_back(wall("GoalSideTop", "Border", {kHalfWidth + depth / 2, kMouth + 0.3f + t / 2}, {depth, t}));
-  children.push_back(wall("GoalSideBottom", "Border", {kHalfWidth + depth / 2, -kMouth - 0.3f - t / 2}, {depth, t}));
+  children.push_back(wall("GoalBack", "Border", {kHalfWidth + depth + t / 2, 0}, {t, 2 * kMouth + 2 * t}, nullptr, 0));
+  children.push_back(
+      wall("GoalSideTop", "Border", {kHalfWidth + depth / 2, kMouth + 0.3f + t / 2}, {depth, t}, nullptr, 0));
+  children.push_back(
+      wall("GoalSideBottom", "Border", {kHalfWidth + depth / 2, -kMouth - 0.3f - t / 2}, {depth, t}, nullptr, 0));
   children.push_back(wall("PostTop", "gatePost", {kHalfWidth, kMouth + 0.15f}, {0.3f, 0.3f}, "post"));
   children.push_back(wall("PostBottom", "gatePost", {kHalfWidth, -kMouth - 0.15f}, {0.3f, 0.3f}, "post"));
   J area = node("GoalArea", "opponentGoalTrigger", {kHalfWidth + 0.9f, 0});
@@ -774,9 +786,11 @@ J worldSprite(const std::string& name, const std::string& tag, const std::string
 J footballScene(int levels) {
   J objects = J::array();
   objects.push_back(J{{"name", "Orientation"}, {"components", J::array({J{{"type", "ChangeOrintation"}, {"portrait", false}}})}});
+  // The view is set a little above the pitch's centre, so the band of the
+  // interface at the top of the screen stays clear of the pitch's lines.
   objects.push_back(J{{"name", "Camera"},
-                      {"position", vec3(0, 0, -10)},
-                      {"components", J::array({J{{"type", "Camera"}, {"orthographicSize", 8.4}, {"backgroundColor", "#1A4D2C"}},
+                      {"position", vec3(0, 0.7f, -10)},
+                      {"components", J::array({J{{"type", "Camera"}, {"orthographicSize", 8.8}, {"backgroundColor", "#1A4D2C"}},
                                                J{{"type", "CameraShake"}}})}});
   J pitch{{"name", "Pitch"}, {"position", vec3(0, 0, 0)}, {"scale", vec3(2, 2, 1)},
           {"components", J::array({sprite("pitch", -10)})}};
@@ -787,7 +801,9 @@ J footballScene(int levels) {
   objects.push_back(J{{"name", "DragPoint"}, {"tag", "mouseHelperBegin"}, {"position", vec3(0, 0, kDepth)},
                       {"components", J::array({J{{"type", "mouseFollow"}}})}});
   objects.push_back(J{{"name", "MirrorPoint"}, {"tag", "mouseHelperEnd"}, {"position", vec3(0, 0, kDepth)}});
-  objects.push_back(worldSprite("Arrow", "helperArrow", "arrow", 6, false));
+  // Both lie under the figures and the ball (pictures 4 and 5), as markings
+  // on the pitch would.
+  objects.push_back(worldSprite("Arrow", "helperArrow", "arrow", 2, false));
   objects.push_back(worldSprite("ShootCircle", "shootCircle", "shoot_circle", 1, false));
 
   // The level builder, its row of cones and the goal light.
@@ -887,9 +903,11 @@ J footballScene(int levels) {
   J standard = presetButton("StandardButton", "Normal", "Standard", 0);
   J hard = presetButton("HardButton", "Difficile", "Hard", 340);
   for (J* b : {&easy, &standard, &hard}) (*b)["components"].push_back(J{{"type", "FootballPresetSetter"}});
+  // The list is opaque: the match's interface stays where it is beneath it
+  // and must not show through.
   J levelPanel{
       {"name", "LevelPanel"},
-      {"components", J::array({rect({0, 0}, {1, 1}, {0, 0}, {0, 0}), J{{"type", "Image"}, {"color", "#103A22E6"}},
+      {"components", J::array({rect({0, 0}, {1, 1}, {0, 0}, {0, 0}), J{{"type", "Image"}, {"color", "#103A22"}},
                                J{{"type", "ObjectSwitch"}}})},
       {"children",
        J::array({J{{"name", "Title"},

@@ -1,0 +1,163 @@
+// The football screens in the real app, driven in this process so a drag can
+// be held: the aiming display while the pointer is down, a goal with its
+// banner, and the lose panel. Each screen is also drawn to a picture; set
+// TAVI_SCREENSHOT_DIR to keep them for looking at (by default they go with
+// the test's data folder and are removed).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <utility>
+#include <string>
+
+#include "app/app.h"
+#include "app/e2e_support.h"
+#include "engine/base/log.h"
+#include "engine/core/object.h"
+#include "engine/files/resources.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_view.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "football/global_game_manager.h"
+#include "football/master_level_manager.h"
+#include "football/player_controller.h"
+#include "football/shot_search.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+class FootballScreens : public ::testing::Test {
+ protected:
+  FootballScreens() {
+    const char* keep = std::getenv("TAVI_SCREENSHOT_DIR");
+    pictures_ = keep && *keep ? std::filesystem::path(keep) : data_.path;
+    std::filesystem::create_directories(pictures_);
+    tavi::Options options;
+    options.headless = true;
+    options.dataDir = data_.path;
+    app_ = std::make_unique<tavi::App>(options);
+    engine::setLogEcho(false);
+  }
+  ~FootballScreens() override {
+    app_.reset();
+    engine::setLogEcho(true);
+  }
+
+  engine::World& world() { return app_->world(); }
+  SceneObject& at(const std::string& path) {
+    SceneObject* o = world().findPath(path);
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
+  }
+  void seconds(double s) { app_->runFrames(static_cast<int>(std::ceil(s / app_->frameTime() - 1e-9))); }
+  void click(const std::string& path) {
+    engine::UiSystem::layoutNow(world());
+    app_->tap(at(path).getComponent<engine::RectTransform>()->screenRect().center());
+  }
+  // Opens the football scene and starts level `number` from the list.
+  void startLevel(int number, const char* presetButton = nullptr) {
+    world().loadScene("Football");
+    app_->runFrames(2);
+    if (presetButton) click(std::string("/Canvas/LevelPanel/") + presetButton);
+    click("/Canvas/LevelPanel/Grid/Level_" + std::to_string(number));
+    seconds(0.6);
+    ASSERT_TRUE(playerController::canShoot) << "the level was never shown";
+  }
+  SceneObject& level() { return MasterLevelManager::Instance().currentLevel()->object(); }
+  SceneObject& figure() { return *level().findChild("Figure_1"); }
+  football::Mirroring shownMirroring() {
+    const Vec3 s = level().localScale();
+    return {s.x < 0 ? -1 : 1, s.y < 0 ? -1 : 1};
+  }
+  Vec2 screenAt(Vec3 p) { return engine::Camera::main(world())->worldToScreen(p); }
+
+  void press(Vec3 p) {
+    world().input().moveMouse(screenAt(p));
+    world().input().pressMouse(0);
+    app_->runFrames(1);
+  }
+  void moveTo(Vec3 p) {
+    world().input().moveMouse(screenAt(p));
+    app_->runFrames(2);
+  }
+  void release() {
+    world().input().releaseMouse(0);
+    app_->runFrames(1);
+  }
+  void picture(const char* name) { EXPECT_TRUE(app_->screenshot((pictures_ / name).string())) << name; }
+
+  bool shown(const char* path) {
+    auto* view = at(path).getComponent<engine::SpriteView>();
+    return view && view->enabled() && at(path).activeInHierarchy();
+  }
+
+  tavi::e2e::DataDir data_;
+  std::filesystem::path pictures_;
+  std::unique_ptr<tavi::App> app_;
+};
+
+TEST_F(FootballScreens, AHeldDragShowsTheArrowAndTheCircleAndLettingGoScores) {
+  // The winning shots of the four orientations, found on copies of the
+  // template before the match manager exists (the search needs its own).
+  auto template1 = engine::Resources::loadTemplate("Football/Levels/Level_01");
+  ASSERT_NE(template1, nullptr);
+  std::map<std::pair<int, int>, football::SearchResult> shots;
+  for (const football::Mirroring& m : football::allMirrorings())
+    shots[{m.x, m.y}] = football::findWinningShot(*template1, m);
+
+  startLevel(1);
+  picture("football-level.png");
+  EXPECT_TRUE(shown("/Builder/GoalLight")) << "the goal light shows while a shot may be taken";
+
+  const football::SearchResult& found = shots[{shownMirroring().x, shownMirroring().y}];
+  ASSERT_TRUE(found.shot);
+  const Vec3 from = figure().position();
+  const Vec3 to = from + Vec3{found.shot->drag.x, found.shot->drag.y, 0};
+  press(from);
+  moveTo(from + (to - from) * 0.5f);
+  moveTo(to);
+  EXPECT_TRUE(shown("/Arrow"));
+  EXPECT_TRUE(shown("/ShootCircle"));
+  EXPECT_FALSE(figure().findChild("Glow")->getComponent<engine::SpriteView>()->enabled())
+      << "the glow gives way to the arrow";
+  const Vec3 arrowAt = at("/Arrow").position();
+  EXPECT_NEAR(arrowAt.x, from.x, 1e-3);
+  EXPECT_NEAR(arrowAt.y, from.y, 1e-3);
+  picture("football-aiming.png");
+
+  release();
+  EXPECT_FALSE(shown("/Arrow"));
+  EXPECT_FALSE(shown("/ShootCircle"));
+  app_->runFrames(1);  // the light reads the shooting flag in the frame after the release
+  EXPECT_FALSE(shown("/Builder/GoalLight")) << "no blinking once the shot is taken";
+  seconds(found.best.seconds + 0.2);
+  EXPECT_TRUE(GlobalGameManager::Instance().goalHappened);
+  seconds(1.0);  // the banner appears 0.5 s after the goal and grows for 1 s
+  SceneObject* banner = world().findPath("/GoalBanner");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_GT(banner->localScale().x, 0.4f);
+  picture("football-goal.png");
+}
+
+TEST_F(FootballScreens, TheLosePanelComesAfterTheOnlyLifeOfTheHardPreset) {
+  startLevel(1, "HardButton");
+  const Vec3 from = figure().position();
+  Vec3 towardBall = level().findChild("Ball")->position() - from;
+  towardBall.z = 0;
+  press(from);
+  moveTo(from + glm::normalize(towardBall) * 2.0f);  // the figure runs away from the ball
+  release();
+  seconds(5.2);
+  EXPECT_TRUE(at("/Canvas/LosePanel").activeInHierarchy());
+  EXPECT_EQ(GlobalGameManager::Instance().PlayerHealth(), 0);
+  picture("football-lost.png");
+}
+
+}  // namespace
