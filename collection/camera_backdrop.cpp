@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "ar/pose.h"
 #include "ar/tracking_worker.h"
 #include "collection/scene_checks.h"
 #include "engine/base/log.h"
 #include "engine/core/object.h"
 #include "engine/text/label.h"
 #include "engine/ui/image.h"
+#include "engine/ui/perspective_view.h"
 #include "engine/ui/rect_transform.h"
 
 namespace collection {
@@ -77,7 +79,23 @@ void CameraBackdrop::showPicture(const std::shared_ptr<engine::Texture>& frame) 
   rt->setAnchoredPosition({0, 0});
   float viewHeight = session->viewHeight > 0 ? session->viewHeight : 10.0f;
   contentScale_ = size.y / viewHeight;
-  if (auto* c = content.get()) c->setLocalScale(engine::Vec3(contentScale_));
+  if (auto* c = content.get()) {
+    c->setLocalScale(engine::Vec3(contentScale_));
+    if (auto* view = c->getComponent<engine::PerspectiveView>()) placeEye(*view, *frame, viewHeight);
+  }
+}
+
+void CameraBackdrop::placeEye(engine::PerspectiveView& view, const engine::Texture& frame, float viewHeight) const {
+  // The camera the tracker measured the poses with, in view units: the
+  // picture's height spans viewHeight. "view" poses are measured from the
+  // principal point, which is also the view's origin.
+  if (session->poseSpace != "view" || frame.height() <= 0) {
+    view.focalLength = 0;
+    return;
+  }
+  auto k = ar::CameraIntrinsics::fromFieldOfView({frame.width(), frame.height()}, session->fieldOfView);
+  view.focalLength = static_cast<float>(k.fy * viewHeight / frame.height());
+  view.center = {0, 0};
 }
 
 bool CameraBackdrop::cameraLive(const ar::ArSession& s) {

@@ -10,7 +10,11 @@
 // the card targets, a child of the same canvas at its centre, without a
 // RectTransform: it is scaled so that one such unit is as many canvas units
 // as the picture's height on screen divided by viewHeight, so content
-// authored in card widths lies on the card in the picture.
+// authored in card widths lies on the card in the picture. A
+// PerspectiveView on `content` gets the camera's focal length and principal
+// point in those units each frame, so the content is drawn in the camera's
+// own perspective rather than as a flat picture of the card (which strays
+// from the card's far edges under tilt).
 //
 // In a scene file (on a stretched RectTransform with an Image):
 //   "CameraBackdrop": {"session": "/ARCamera", "content": "/Canvas/Cards",
@@ -30,6 +34,7 @@
 namespace engine {
 class Image;
 class Label;
+class PerspectiveView;
 }  // namespace engine
 
 namespace collection {
@@ -60,6 +65,7 @@ class CameraBackdrop : public engine::Component {
  private:
   static bool cameraLive(const ar::ArSession& s);
   void showPicture(const std::shared_ptr<engine::Texture>& frame);
+  void placeEye(engine::PerspectiveView& view, const engine::Texture& frame, float viewHeight) const;
   void showIdle();
   void showStatus();
   engine::SceneObject* messageObject() const;

@@ -17,9 +17,11 @@
 #include "collection/sequential_load.h"
 #include "engine/files/resources.h"
 #include "engine/files/scene_files.h"
+#include "engine/render/recording_painter.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/perspective_view.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -98,6 +100,9 @@ TEST_F(ScanningSceneTest, TheSceneFileHasATargetPerCardBoundToThatCardsRecord) {
   ASSERT_NE(session, nullptr);
   EXPECT_FALSE(session->enabled());
   EXPECT_EQ(session->poseSpace, "view");
+  auto* cards = world.findPath("/Canvas/Cards");
+  ASSERT_NE(cards, nullptr);
+  EXPECT_NE(cards->getComponent<engine::PerspectiveView>(), nullptr) << "card content is drawn in perspective";
 }
 
 TEST_F(ScanningSceneTest, WithoutACameraTheSceneSaysSoAndTheBackButtonStillWorks) {
@@ -238,6 +243,153 @@ TEST_F(ScanningSceneTest, AnInjectedCameraPictureOfACardIsFoundCollectedAndCover
   auto* image = picture.getComponent<engine::Image>();
   EXPECT_EQ(image->sprite.get(), nullptr);
   EXPECT_EQ(image->color, backdrop.idleColor);
+}
+
+// One card target under a perspective view as the scene file has them, its
+// content a picture covering the card and a name across it, fed camera
+// pictures of that card held at a chosen tilt.
+class TiltedCardTest : public ScanningSceneTest {
+ protected:
+  TiltedCardTest() {
+    auto& canvas = engine::SceneObject::create("Canvas");
+    canvas.addComponent<engine::RectTransform>();
+    canvas.addComponent<engine::Canvas>();
+    auto& picture = engine::SceneObject::create("CameraPicture", &canvas);
+    auto* pictureRect = picture.addComponent<engine::RectTransform>();
+    pictureRect->anchorMin = {0, 0};
+    pictureRect->anchorMax = {1, 1};
+    pictureRect->sizeDelta = {0, 0};
+    picture.addComponent<engine::Image>();
+    auto& cards = engine::SceneObject::create("Cards", &canvas);
+    view = cards.addComponent<engine::PerspectiveView>();
+
+    auto& arCamera = engine::SceneObject::create("ARCamera");
+    arCamera.setActive(false);
+    arCamera.addComponent<ar::ImageTracker>();
+    session = arCamera.addComponent<ar::ArSession>();
+    session->setEnabled(false);
+    session->cameraIndex = 63;
+    session->lockstep = true;
+    arCamera.setActive(true);
+    auto& backdrop = *picture.addComponent<CameraBackdrop>();
+    backdrop.session = session;
+    backdrop.content = &cards;
+
+    popup = makePopup();
+    auto info = engine::Resources::load<CreateDataPlayerInfo>("Cards/DataInfo_03");
+    const std::string player = info ? info->playerName : std::string("Carte 03");
+    target = &makeCard("card_03", popup, player, 3);
+    target->object().setParent(&cards, false);
+    engine::SceneObject& content = target->object().child(0);
+    content.setLocalScale({0.001f, 0.001f, 1});
+    content.addComponent<engine::RectTransform>()->sizeDelta = {1000, 1384};
+    cover = content.addComponent<engine::Image>();
+    auto& nameObject = engine::SceneObject::create("Name", &content);
+    auto* nameRect = nameObject.addComponent<engine::RectTransform>();
+    nameRect->sizeDelta = {900, 200};
+    nameRect->setAnchoredPosition({0, 450});
+    name = nameObject.addComponent<engine::Label>();
+    name->text = player;
+    name->fontSize = 120;
+    name->bold = true;
+    name->alignment = engine::HorizontalAlignment::Center;
+    name->verticalAlignment = engine::VerticalAlignment::Middle;
+    driver.runFrames(1);  // start steps: the target joins the tracker
+  }
+  ~TiltedCardTest() override { ar::injectedCamera()->clear(); }
+
+  // Draws `g` alone and returns its triangles.
+  static std::vector<engine::Vertex> drawn(engine::Graphic& g) {
+    engine::RecordingPainter painter;
+    g.draw(painter);
+    return painter.allTriangles();
+  }
+
+  engine::PerspectiveView* view = nullptr;
+  ar::ArSession* session = nullptr;
+  Popup popup;
+  ExtensionImageTarget* target = nullptr;
+  engine::Image* cover = nullptr;
+  engine::Label* name = nullptr;
+};
+
+// The content's drawn corners against the printed card's corners in the
+// picture as the canvas shows it, the card tilted back more and more: drawn
+// flat (an orthographic image of the card) the far and near edges stray
+// from the card's; in perspective they lie on it.
+TEST_F(TiltedCardTest, TheContentsCornersLieOnTheCardsCornersAtEveryTilt) {
+  session->setEnabled(true);
+  ASSERT_TRUE(session->waitUntilReady(120));
+  cv::Mat card = cv::imread((engine::Resources::root() / "Cards/Pictures/card_03.png").string(), cv::IMREAD_COLOR);
+  ASSERT_FALSE(card.empty());
+  auto k = ar::CameraIntrinsics::fromFieldOfView({640, 480}, 60);
+  // The picture fills the 1080 x 1920 screen: 4 screen pixels per camera pixel.
+  auto onScreen = [](cv::Point2f p) { return engine::Vec2(540 + (p.x - 319.5f) * 4, 960 - (p.y - 239.5f) * 4); };
+
+  constexpr float kThreeCameraPixels = 12;
+  for (float tilt : {0.0f, 30.0f, 50.0f}) {
+    SCOPED_TRACE(tilt);
+    glm::mat4 held = glm::rotate(glm::mat4(1.0f), glm::radians(tilt), glm::vec3(1, 0, 0));
+    held[3] = glm::vec4(0.1f, -0.05f, -2.4f, 1);
+    auto h = ar::homographyFromPose(held, card.size(), k);
+    // Lost first, so each tilt is found afresh rather than smoothed from the last.
+    ar::injectedCamera()->clear();
+    ASSERT_TRUE(driver.runUntil([&] { return !target->isTracked(); }, 600));
+    ar::injectedCamera()->set({cameraView(card, held)}, 30);
+    ASSERT_TRUE(driver.runUntil([&] { return target->isTracked(); }, 120));
+    driver.runFrames(30);  // the smoothing settles on the still picture
+    ASSERT_TRUE(target->object().child(0).activeInHierarchy());
+    EXPECT_NEAR(view->focalLength, 10 * k.fy / 480, 1e-4) << "the camera's, in view units (10 to the picture's height)";
+    EXPECT_EQ(view->center, engine::Vec2(0, 0)) << "over the principal point";
+    engine::UiSystem::layoutNow(world);
+    // Bottom left, top left, top right, bottom right, as uv places of the cover.
+    const engine::Vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    const cv::Point2f pictureCorner[4] = {{-0.5f, card.rows - 0.5f}, {-0.5f, -0.5f}, {card.cols - 0.5f, -0.5f},
+                                          {card.cols - 0.5f, card.rows - 0.5f}};
+    auto cornerOf = [&](const std::vector<engine::Vertex>& tris, engine::Vec2 at) {
+      for (auto& v : tris)
+        if (glm::length(v.uv - at) < 1e-4f) return v.position;
+      ADD_FAILURE() << "no vertex at the corner";
+      return engine::Vec2(0, 0);
+    };
+    float worst = 0, worstFlat = 0;
+    auto seen = drawn(*cover);
+    view->setEnabled(false);
+    auto flat = drawn(*cover);
+    view->setEnabled(true);
+    for (int i = 0; i < 4; ++i) {
+      engine::Vec2 truth = onScreen(ar::applyHomography(h, pictureCorner[i]));
+      worst = std::max(worst, glm::length(cornerOf(seen, uv[i]) - truth));
+      worstFlat = std::max(worstFlat, glm::length(cornerOf(flat, uv[i]) - truth));
+    }
+    // The card is about 900 screen pixels wide; 4 screen pixels are one
+    // camera pixel, and the tracker's pose is good to a camera pixel or two.
+    EXPECT_LT(worst, kThreeCameraPixels) << "flat, the corners were up to " << worstFlat << " pixels off";
+    if (tilt > 0) {
+      EXPECT_GT(worstFlat, 3 * worst) << "the tilt is steep enough to tell flat from seen";
+    }
+
+    // The name's picture lies where the camera sees those points of the card:
+    // its flat corners, taken back to the card, then through the true pose.
+    view->setEnabled(false);
+    auto nameFlat = drawn(*name);
+    view->setEnabled(true);
+    auto nameSeen = drawn(*name);
+    ASSERT_FALSE(nameFlat.empty());
+    glm::mat4 m = target->object().child(0).localToWorld();
+    const glm::mat2 flatMap{glm::vec2(m[0]), glm::vec2(m[1])};
+    glm::vec2 flatOrigin(m[3]);
+    const cv::Matx33d toPicture = ar::modelToPicture(card.size());
+    float worstName = 0;
+    for (engine::Vec2 at : uv) {
+      engine::Vec2 local = glm::inverse(flatMap) * (cornerOf(nameFlat, at) - flatOrigin);
+      engine::Vec2 model = local * 0.001f;  // content units are thousandths of the card's width
+      cv::Point2f inPicture = ar::applyHomography(toPicture, {model.x, model.y});
+      engine::Vec2 truth = onScreen(ar::applyHomography(h, inPicture));
+      worstName = std::max(worstName, glm::length(cornerOf(nameSeen, at) - truth));
+    }
+    EXPECT_LT(worstName, kThreeCameraPixels);
+  }
 }
 
 }  // namespace

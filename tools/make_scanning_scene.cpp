@@ -151,8 +151,11 @@ Json scene(const std::string& assets) {
                                                      {"message", "/Canvas/CameraMessage/Text"},
                                                      {"messagePanel", "/Canvas/CameraMessage"}}}));
   // No RectTransform: the targets are placed by their poses, in the
-  // session's view units (the backdrop scales this object to match).
-  canvasChildren.push_back(object("Cards", Json::array(), cards));
+  // session's view units (the backdrop scales this object to match). The
+  // poses are flat pictures of the cards; the perspective view draws the
+  // content as the camera sees it, its eye placed by the backdrop from the
+  // camera each frame.
+  canvasChildren.push_back(object("Cards", Json::array({{{"type", "PerspectiveView"}}}), cards));
   canvasChildren.push_back(object(
       "Hint",
       {rect({{"anchorMin", {0.5, 0}}, {"anchorMax", {0.5, 0}}, {"pivot", {0.5, 0}}, {"sizeDelta", {960, 150}},

@@ -10,6 +10,7 @@
 
 #include "engine/core/object.h"
 #include "engine/text/font.h"
+#include "engine/ui/perspective_view.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -217,14 +218,13 @@ void Label::draw(Painter& painter) {
   if (!update()) return;
   Color c = drawColor();
   if (c.a <= 0) return;
-  Rect r = rectTransform()->rect();
-  Mat4 m = object().localToWorld();
+  RectTransform* rt = rectTransform();
+  Rect r = rt->rect();
   const float s = key_.pixelsPerUnit;
   // From the picture's pixels (measured from the rectangle's top-left
-  // corner, y down) to local units, then through the object's transform.
+  // corner, y down) to the rectangle's local units.
   auto at = [&](int px, int py) {
-    Vec2 local{r.x + static_cast<float>(px) / s, r.y + r.height - static_cast<float>(py) / s};
-    return Vec2(m * Vec4(local, 0, 1));
+    return Vec2{r.x + static_cast<float>(px) / s, r.y + r.height - static_cast<float>(py) / s};
   };
   int left = regionX_, top = regionY_, right = regionX_ + regionW_, bottom = regionY_ + regionH_;
   Vertex v[4] = {
@@ -233,13 +233,9 @@ void Label::draw(Painter& painter) {
       {at(right, bottom), c, {1, 1}},
       {at(left, bottom), c, {0, 1}},
   };
-  // Upright text lands on whole screen pixels, so glyphs stay sharp.
-  if (m[0].y == 0 && m[1].x == 0) {
-    Vec2 shift = glm::round(v[0].position) - v[0].position;
-    for (auto& vertex : v) vertex.position += shift;
-  }
   const int indices[6] = {0, 1, 2, 0, 2, 3};
-  painter.drawTriangles(texture_.get(), v, indices);
+  // Upright text lands on whole screen pixels, so glyphs stay sharp.
+  RectMapping(*rt).draw(painter, texture_.get(), v, indices, true);
 }
 
 }  // namespace engine

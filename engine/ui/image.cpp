@@ -6,16 +6,18 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/ui/perspective_view.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
 namespace {
 
-// Places inside the picture as 0..1 from its bottom-left corner, mapped onto
-// the four world corners (bottom left, top left, top right, bottom right).
+// Places inside the picture as 0..1 from its bottom-left corner, as points
+// of the rectangle (its local units), drawn through the rectangle's mapping
+// to the screen.
 struct QuadMapper {
-  Vec2 origin, right, up;  // a parallelogram: corners[0], corners[3]-corners[0], corners[1]-corners[0]
+  Rect rect;
   Vec2 regionMin{0, 0}, regionSize{1, 1};  // where the picture sits in the rectangle (preserveAspect)
   const Sprite* sprite = nullptr;
   Color color;
@@ -23,18 +25,18 @@ struct QuadMapper {
   Vertex at(Vec2 inPicture) const {
     Vec2 inRect = regionMin + inPicture * regionSize;
     Vertex v;
-    v.position = origin + right * inRect.x + up * inRect.y;
+    v.position = rect.min() + inRect * Vec2(rect.width, rect.height);
     v.color = color;
     v.uv = sprite ? sprite->uvAt(inPicture) : inPicture;
     return v;
   }
 };
 
-void drawBox(Painter& painter, const QuadMapper& m, Vec2 lo, Vec2 hi) {
+void drawBox(Painter& painter, const RectMapping& screen, const QuadMapper& m, Vec2 lo, Vec2 hi) {
   if (hi.x <= lo.x || hi.y <= lo.y) return;
   Vertex v[4] = {m.at(lo), m.at({lo.x, hi.y}), m.at(hi), m.at({hi.x, lo.y})};
   static constexpr int quad[6] = {0, 1, 2, 0, 2, 3};
-  painter.drawTriangles(m.sprite ? m.sprite->texture() : nullptr, v, quad);
+  screen.draw(painter, m.sprite ? m.sprite->texture() : nullptr, v, quad);
 }
 
 // Where a ray from the centre at `degrees` leaves the unit square.
@@ -45,7 +47,8 @@ Vec2 edgePoint(double degrees) {
   return Vec2(0.5f, 0.5f) + dir * reach;
 }
 
-void drawRadial(Painter& painter, const QuadMapper& m, int origin, float amount, bool clockwise) {
+void drawRadial(Painter& painter, const RectMapping& screen, const QuadMapper& m, int origin, float amount,
+                bool clockwise) {
   static constexpr double startAngle[4] = {-90, 0, 90, 180};  // bottom, right, top, left
   double start = startAngle[((origin % 4) + 4) % 4];
   double turn = clockwise ? -1.0 : 1.0;
@@ -65,7 +68,7 @@ void drawRadial(Painter& painter, const QuadMapper& m, int origin, float amount,
   v.push_back(m.at(edgePoint(start + turn * sweep)));
   std::vector<int> fan;
   for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) fan.insert(fan.end(), {0, i, i + 1});
-  painter.drawTriangles(m.sprite ? m.sprite->texture() : nullptr, v, fan);
+  screen.draw(painter, m.sprite ? m.sprite->texture() : nullptr, v, fan);
 }
 
 }  // namespace
@@ -101,16 +104,13 @@ void Image::draw(Painter& painter) {
   Color c = drawColor();
   if (c.a <= 0) return;
 
-  Vec2 corners[4];
-  rt->worldCorners(corners);
+  RectMapping screen(*rt);
+  Rect r = rt->rect();
   QuadMapper m;
-  m.origin = corners[0];
-  m.right = corners[3] - corners[0];
-  m.up = corners[1] - corners[0];
+  m.rect = r;
   m.sprite = sprite.get();
   m.color = c;
 
-  Rect r = rt->rect();
   if (preserveAspect && m.sprite && r.width > 0 && r.height > 0 && m.sprite->rect().width > 0 && m.sprite->rect().height > 0) {
     float rectAspect = r.width / r.height;
     float pictureAspect = m.sprite->rect().width / m.sprite->rect().height;
@@ -122,7 +122,7 @@ void Image::draw(Painter& painter) {
   }
 
   if (type == ImageType::Simple) {
-    drawBox(painter, m, {0, 0}, {1, 1});
+    drawBox(painter, screen, m, {0, 0}, {1, 1});
     return;
   }
   float amount = std::clamp(fillAmount, 0.0f, 1.0f);
@@ -130,16 +130,16 @@ void Image::draw(Painter& painter) {
   bool fromFar = fillOrigin % 2 == 1;  // right for horizontal, top for vertical
   switch (fillMethod) {
     case FillMethod::Horizontal:
-      drawBox(painter, m, {fromFar ? 1 - amount : 0, 0}, {fromFar ? 1 : amount, 1});
+      drawBox(painter, screen, m, {fromFar ? 1 - amount : 0, 0}, {fromFar ? 1 : amount, 1});
       break;
     case FillMethod::Vertical:
-      drawBox(painter, m, {0, fromFar ? 1 - amount : 0}, {1, fromFar ? 1 : amount});
+      drawBox(painter, screen, m, {0, fromFar ? 1 - amount : 0}, {1, fromFar ? 1 : amount});
       break;
     case FillMethod::Radial360:
       if (amount >= 1)
-        drawBox(painter, m, {0, 0}, {1, 1});
+        drawBox(painter, screen, m, {0, 0}, {1, 1});
       else
-        drawRadial(painter, m, fillOrigin, amount, fillClockwise);
+        drawRadial(painter, screen, m, fillOrigin, amount, fillClockwise);
       break;
   }
 }

@@ -52,7 +52,8 @@ class Image : public Graphic {
   // Sizes the RectTransform to the sprite's pixel size.
   void setNativeSize();
 
-  // Draws into the RectTransform's world corners; a disabled Image draws nothing.
+  // Draws into the RectTransform's world corners (seen in perspective below a
+  // PerspectiveView); a disabled Image draws nothing.
   void draw(Painter& painter) override;
 
   static void describe(Describe<Image>& d);

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/paged_scroll_view.h"
+#include "engine/ui/perspective_view.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
@@ -27,6 +28,7 @@ void registerUiTypes() {
   r.addComponent<ContentSizeFitter>("ContentSizeFitter");
   r.addComponent<ScrollView>("ScrollView");
   r.addComponent<PagedScrollView>("PagedScrollView");
+  r.addComponent<PerspectiveView>("PerspectiveView");
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // Registers the interface components with the type registry so scene files
 // can name them: RectTransform, Canvas, RectMask, Button, Toggle,
 // ToggleGroup, VerticalLayout, HorizontalLayout, GridLayout, LayoutElement,
-// ContentSizeFitter, ScrollView, PagedScrollView. Safe to call more than once.
+// ContentSizeFitter, ScrollView, PagedScrollView, PerspectiveView. Safe to
+// call more than once.
 
 namespace engine {
 
