@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "tools/support/scene_json.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using namespace scene;
 
 constexpr int kCards = 35;
 // The rows of the recipe page: as many as the longest recipe has ingredients.
@@ -36,18 +36,8 @@ const std::string kAlbum = "/Canvas/AlbumPanel";
 const std::string kGames = "/Canvas/GamesPanel";
 const std::string kGreen = "#1E5C34", kInk = "#2B2B2B", kGrey = "#9A9A9A", kButton = "#2E9E56", kLocked = "#B9C2B5";
 
-std::string twoDigits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
-
 // ---------------------------------------------------------------- building blocks
 
-Json merged(Json base, const Json& extra) {
-  for (auto& [k, v] : extra.items()) base[k] = v;
-  return base;
-}
-Json rect(Json fields = Json::object()) { return merged({{"type", "RectTransform"}}, fields); }
-Json stretch(Json extra = Json::object()) {
-  return rect(merged({{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}, extra));
-}
 // A rectangle hung from its parent's top edge: `top` units below it, centred at x.
 Json fromTop(double width, double height, double top, double x = 0) {
   return rect({{"anchorMin", {0.5, 1}}, {"anchorMax", {0.5, 1}}, {"pivot", {0.5, 1}}, {"sizeDelta", {width, height}},
@@ -58,28 +48,7 @@ Json topLeft(double left, double top, double width, double height) {
   return rect({{"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"pivot", {0, 1}}, {"sizeDelta", {width, height}},
                {"anchoredPosition", {left, -top}}});
 }
-Json image(Json fields) { return merged({{"type", "Image"}}, fields); }
-Json label(const std::string& text, double size, const std::string& colour, Json extra = Json::object()) {
-  return merged({{"type", "Label"},
-                 {"text", text},
-                 {"fontSize", size},
-                 {"color", colour},
-                 {"alignment", "center"},
-                 {"verticalAlignment", "middle"},
-                 {"raycastTarget", false}},
-                extra);
-}
-Json object(const std::string& name, Json components, Json children = Json::array()) {
-  Json o = {{"name", name}, {"components", std::move(components)}};
-  if (!children.empty()) o["children"] = std::move(children);
-  return o;
-}
-Json inactive(const Json& o) {
-  Json out = {{"name", o.at("name")}, {"active", false}};
-  for (auto& [k, v] : o.items())
-    if (k != "name") out[k] = v;
-  return out;
-}
+Json inactive(const Json& o) { return withState(o, false); }
 Json call(const std::string& target, const std::string& component, const std::string& method, Json arg = nullptr) {
   Json c = {{"target", target}, {"component", component}, {"method", method}};
   if (!arg.is_null()) c["arg"] = std::move(arg);
@@ -93,16 +62,6 @@ Json textButton(const std::string& name, Json rt, const std::string& caption, Js
 }
 Json backButton(const std::string& page) {
   return textButton("BackButton", topLeft(30, 30, 300, 110), "‹ Retour", Json::array({call(page, "ObjectSwitch", "Hide")}), 46);
-}
-
-Json readJson(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot read " + file);
-  try {
-    return Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    throw std::runtime_error(file + " is not valid JSON: " + e.what());
-  }
 }
 
 // One card's records, as the cards generator wrote them.
@@ -634,52 +593,6 @@ Json soonScene() {
 }
 
 // ---------------------------------------------------------------- writing
-
-// Two-space indentation like the hand-written scenes, with short values
-// (vectors, small components, bindings) kept on one line.
-void write(std::ostream& out, const Json& j, int indent) {
-  std::string flat = j.dump();
-  if (!j.is_structured() || j.empty() || flat.size() + static_cast<size_t>(indent) <= 110) {
-    // ordered_json's dump has no spaces; add the usual ones after separators.
-    std::string spaced;
-    bool inString = false;
-    for (size_t i = 0; i < flat.size(); ++i) {
-      char c = flat[i];
-      spaced += c;
-      if (c == '"' && (i == 0 || flat[i - 1] != '\\')) inString = !inString;
-      if (!inString && (c == ',' || c == ':')) spaced += ' ';
-    }
-    out << spaced;
-    return;
-  }
-  const std::string pad(static_cast<size_t>(indent + 2), ' ');
-  bool first = true;
-  if (j.is_object()) {
-    out << "{\n";
-    for (auto& [k, v] : j.items()) {
-      out << (first ? "" : ",\n") << pad << Json(k).dump() << ": ";
-      write(out, v, indent + 2);
-      first = false;
-    }
-  } else {
-    out << "[\n";
-    for (auto& v : j) {
-      out << (first ? "" : ",\n") << pad;
-      write(out, v, indent + 2);
-      first = false;
-    }
-  }
-  out << "\n" << std::string(static_cast<size_t>(indent), ' ') << (j.is_object() ? "}" : "]");
-}
-
-void writeFile(const std::string& file, const Json& j) {
-  std::ostringstream text;
-  write(text, j, 0);
-  text << "\n";
-  std::ofstream out(file, std::ios::binary);
-  out << text.str();
-  if (!out) throw std::runtime_error("cannot write " + file);
-}
 
 // Replaces, in the text of a scene, the object named like `replacement`
 // with it, leaving every other byte as it was: the hand-written parts keep

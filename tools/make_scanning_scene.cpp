@@ -7,66 +7,22 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "tools/support/scene_json.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using namespace scene;
 
 constexpr int kCards = 35;
 
-std::string twoDigits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
-
-Json rect(Json fields = Json::object()) {
-  Json c = {{"type", "RectTransform"}};
-  for (auto& [k, v] : fields.items()) c[k] = v;
-  return c;
-}
-Json stretch(Json extra = Json::object()) {
-  Json f = {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}};
-  for (auto& [k, v] : extra.items()) f[k] = v;
-  return rect(f);
-}
-Json image(Json fields) {
-  Json c = {{"type", "Image"}};
-  for (auto& [k, v] : fields.items()) c[k] = v;
-  return c;
-}
-Json label(const std::string& text, double size, const std::string& colour, Json extra = Json::object()) {
-  Json c = {{"type", "Label"},          {"text", text},  {"fontSize", size},       {"color", colour},
-            {"alignment", "center"},     {"verticalAlignment", "middle"},          {"raycastTarget", false}};
-  for (auto& [k, v] : extra.items()) c[k] = v;
-  return c;
-}
-Json object(const std::string& name, Json components, Json children = Json::array()) {
-  Json o = {{"name", name}, {"components", std::move(components)}};
-  if (!children.empty()) o["children"] = std::move(children);
-  return o;
-}
-// The same object with its own state written right after its name.
-Json withState(const Json& o, bool active, Json scale = nullptr) {
-  Json out = {{"name", o.at("name")}, {"active", active}};
-  if (!scale.is_null()) out["scale"] = std::move(scale);
-  for (auto& [k, v] : o.items())
-    if (k != "name") out[k] = v;
-  return out;
-}
 Json button(const std::string& name, Json rt, const std::string& caption, Json onClick, Json extra = Json::array()) {
   Json comps = Json::array({std::move(rt), image({{"sprite", "Scanning/button"}, {"color", "#2E9E56"}}),
                             {{"type", "Button"}, {"onClick", std::move(onClick)}}});
   for (auto& c : extra) comps.push_back(c);
   return object(name, comps, Json::array({object("Caption", {stretch(), label(caption, 52, "#FFFFFF", {{"bold", true}})})}));
-}
-
-Json readJson(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot read " + file);
-  return Json::parse(in);
 }
 
 // Content in thousandths of the card's width: the target's pose scale is
@@ -139,7 +95,7 @@ Json popup() {
   return withState(object("Popup", {stretch(), image({{"color", "#000000B8"}})}, Json::array({title, card, close})), false);
 }
 
-Json scene(const std::string& assets) {
+Json scanningScene(const std::string& assets) {
   Json cards = Json::array();
   for (int i = 0; i < kCards; ++i) cards.push_back(cardTarget(i, readJson(assets + "/Cards/DataInfo_" + twoDigits(i) + ".json")));
 
@@ -198,43 +154,6 @@ Json scene(const std::string& assets) {
   return {{"objects", objects}};
 }
 
-// Two-space indentation like the hand-written scenes, with short values
-// (vectors, small components, bindings) kept on one line.
-void write(std::ostream& out, const Json& j, int indent) {
-  std::string flat = j.dump();
-  if (!j.is_structured() || j.empty() || flat.size() + static_cast<size_t>(indent) <= 110) {
-    // ordered_json's dump has no spaces; add the usual ones after separators.
-    std::string spaced;
-    bool inString = false;
-    for (size_t i = 0; i < flat.size(); ++i) {
-      char c = flat[i];
-      spaced += c;
-      if (c == '"' && (i == 0 || flat[i - 1] != '\\')) inString = !inString;
-      if (!inString && (c == ',' || c == ':')) spaced += ' ';
-    }
-    out << spaced;
-    return;
-  }
-  const std::string pad(static_cast<size_t>(indent + 2), ' ');
-  bool first = true;
-  if (j.is_object()) {
-    out << "{\n";
-    for (auto& [k, v] : j.items()) {
-      out << (first ? "" : ",\n") << pad << Json(k).dump() << ": ";
-      write(out, v, indent + 2);
-      first = false;
-    }
-  } else {
-    out << "[\n";
-    for (auto& v : j) {
-      out << (first ? "" : ",\n") << pad;
-      write(out, v, indent + 2);
-      first = false;
-    }
-  }
-  out << "\n" << std::string(static_cast<size_t>(indent), ' ') << (j.is_object() ? "}" : "]");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,12 +162,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    Json s = scene(argv[1]);
-    std::ofstream out(argv[2]);
-    if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
-    write(out, s, 0);
-    out << "\n";
-    if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
+    Json s = scanningScene(argv[1]);
+    writeFile(argv[2], s);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_scanning_scene: %s\n", e.what());
