@@ -64,7 +64,12 @@ class Script {
   std::vector<Json> requests_;
 };
 
-const std::string kGrid = "/Canvas/LevelPanel/Grid/Level_";
+// The level list: one page of eight buttons per star tier.
+const std::string kPanel = "/Canvas/LevelPanel";
+const std::string kViewport = kPanel + "/Pager/Viewport";
+int pageOf(int level) { return (level - 1) / 8; }
+std::string pagePath(int page) { return kViewport + "/Content/Page_" + std::to_string(page + 1); }
+std::string levelPath(int level) { return pagePath(pageOf(level)) + "/Grid/Level_" + std::to_string(level); }
 
 // ---------------------------------------------------------------- shots on the screen
 
@@ -189,12 +194,40 @@ bool near(const Json& screenRect, Vec2 p) {
 
 // ---------------------------------------------------------------- the level list
 
+// Which page of the list is shown: the one lined up with the viewport.
+class ShownPage {
+ public:
+  explicit ShownPage(Script& s) : viewport_(s.object(kViewport)) {
+    for (int page = 0; page < 4; ++page) pages_.push_back(s.object(pagePath(page)));
+  }
+  // The page's index, or -1 when none lines up (the list is still moving).
+  int in(const tavi::e2e::Run& r) const {
+    const float left = r.at(viewport_)["screenRect"][0].get<float>();
+    for (size_t i = 0; i < pages_.size(); ++i)
+      if (std::abs(r.at(pages_[i])["screenRect"][0].get<float>() - left) < 1.0f) return static_cast<int>(i);
+    return -1;
+  }
+
+ private:
+  size_t viewport_;
+  std::vector<size_t> pages_;
+};
+
+// Presses the list's next arrow `times` times, waiting out the arrows' lock after each.
+void pressNext(Script& s, int times) {
+  for (int i = 0; i < times; ++i) {
+    s.click(kPanel + "/Next");
+    s.run(0.5);
+  }
+}
+
 struct ListCase {
   const char* name;
   int cards;
   std::set<int> passed;
   std::set<int> opened;     // shown open (the others closed or passed)
   std::set<int> clickable;  // the buttons a click starts
+  int page;                 // the page the list opens on: the next level to play
 };
 
 TEST(FootballMatch, TheLevelListOpensWithTheCardCountAndThePassedLevels) {
@@ -208,13 +241,15 @@ TEST(FootballMatch, TheLevelListOpensWithTheCardCountAndThePassedLevels) {
     return s;
   };
   const ListCase cases[] = {
-      {"no card", 0, {}, range(1, 8), {1}},
-      {"ten cards", 10, {}, range(1, 16), {1}},
+      {"no card", 0, {}, range(1, 8), {1}, 0},
+      {"ten cards", 10, {}, range(1, 16), {1}, 0},
       // A level passed above the tier shows passed; it is clickable only
       // once the level before it is passed.
-      {"ten cards, levels 1, 2 and 20 passed", 10, {1, 2, 20}, without(range(1, 16), {1, 2}), {1, 2, 3}},
-      // Level 9 passed shows passed and may be played again, though closed by the tier.
-      {"no card, levels 1 to 9 passed", 0, range(1, 9), {}, range(1, 9)},
+      {"ten cards, levels 1, 2 and 20 passed", 10, {1, 2, 20}, without(range(1, 16), {1, 2}), {1, 2, 3}, 0},
+      // Level 9 passed shows passed and may be played again, though closed
+      // by the tier; the list opens on the last open level, 8.
+      {"no card, levels 1 to 9 passed", 0, range(1, 9), {}, range(1, 9), 0},
+      {"thirty cards, levels 1 to 20 passed", 30, range(1, 20), range(21, 32), range(1, 21), 2},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,18 +259,30 @@ TEST(FootballMatch, TheLevelListOpensWithTheCardCountAndThePassedLevels) {
     for (int n : c.passed) s.storeSet("FootballLevel_" + std::to_string(n), "passed");
     s.load("Football");
     s.run(0.2);
+    // Buttons on the other pages are there all the same, with their states.
     std::map<int, size_t> state, clickable, number;
     for (int n = 1; n <= 32; ++n) {
-      const std::string path = kGrid + std::to_string(n);
+      const std::string path = levelPath(n);
       state[n] = s.get(path, "LevelButton", "_currentState");
       clickable[n] = s.get(path, "Button", "interactable");
       number[n] = s.object(path + "/Number");
     }
+    const ShownPage opening(s);
+    const size_t previous = s.get(kPanel + "/Previous", "Button", "interactable");
+    const size_t next = s.get(kPanel + "/Next", "Button", "interactable");
+    // The last clickable level, when it is on another page, cannot be
+    // reached before the list is paged to it.
+    const int lastClickable = *c.clickable.rbegin();
+    const bool elsewhere = pageOf(lastClickable) != c.page;
+    if (elsewhere) s.click(levelPath(lastClickable));
+    const size_t panelAfterHidden = s.object(kPanel);
     // A click on a button that may not be clicked leaves the list up.
     const int locked = 1 + static_cast<int>(c.clickable.size());
     ASSERT_EQ(c.clickable.count(locked), 0u);
-    s.click(kGrid + std::to_string(locked));
-    const size_t panel = s.object("/Canvas/LevelPanel");
+    ASSERT_GE(pageOf(locked), c.page);
+    pressNext(s, pageOf(locked) - c.page);
+    s.click(levelPath(locked));
+    const size_t panel = s.object(kPanel);
     auto r = tavi::e2e::runTavi(data.path, s.requests());
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     for (int n = 1; n <= 32; ++n) {
@@ -245,8 +292,62 @@ TEST(FootballMatch, TheLevelListOpensWithTheCardCountAndThePassedLevels) {
       EXPECT_EQ(r.at(clickable[n])["value"], c.clickable.count(n) == 1);
       EXPECT_EQ(r.at(number[n])["active"], expected != 0) << "a closed button shows no number";
     }
+    EXPECT_EQ(opening.in(r), c.page);
+    EXPECT_EQ(r.at(previous)["value"], c.page > 0) << "the previous arrow works from the second page on";
+    EXPECT_EQ(r.at(next)["value"], c.page < 3);
+    if (elsewhere) {
+      EXPECT_EQ(r.at(panelAfterHidden)["activeInHierarchy"], true)
+          << "level " << lastClickable << " was clicked on a page not shown";
+    }
     EXPECT_EQ(r.at(panel)["activeInHierarchy"], true) << "level " << locked << " was clicked";
   }
+}
+
+TEST(FootballMatch, TheArrowsPageTheListOnePageAtATimeAndItComesBackOnTheLevelPlayed) {
+  tavi::e2e::DataDir data;
+  Script s;
+  s.storeSet("CardOpen", 10);
+  for (int n = 1; n <= 8; ++n) s.storeSet("FootballLevel_" + std::to_string(n), "passed");
+  s.load("Football");
+  s.run(0.2);
+  const ShownPage opening(s);  // level 9, the next to play
+  s.click(kPanel + "/Previous");
+  s.run(0.5);
+  const ShownPage afterPrevious(s);
+  // Level 3 again, then back to the list: it shows level 3's page.
+  s.click(levelPath(3));
+  s.run(0.6);
+  const size_t playing = s.get("/Canvas/Hud/LevelNumber", "Label", "text");
+  s.click("/Canvas/Hud/LevelsButton");
+  s.run(0.3);
+  const ShownPage back(s);
+  // Two presses within 0.4 s: the second finds the arrows locked.
+  s.click(kPanel + "/Next");
+  const size_t locked = s.get(kPanel + "/Next", "Button", "interactable");
+  s.run(0.1);
+  s.click(kPanel + "/Next");
+  s.run(0.5);
+  const ShownPage afterTwoPresses(s);
+  const size_t unlockedNext = s.get(kPanel + "/Next", "Button", "interactable");
+  const size_t unlockedPrevious = s.get(kPanel + "/Previous", "Button", "interactable");
+  s.click(levelPath(9));
+  s.run(0.6);
+  const size_t panel = s.object(kPanel);
+  const size_t started = s.get("/Canvas/Hud/LevelNumber", "Label", "text");
+  const size_t figures = s.find("tag", "Player");
+  auto r = tavi::e2e::runTavi(data.path, s.requests());
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  EXPECT_EQ(opening.in(r), 1);
+  EXPECT_EQ(afterPrevious.in(r), 0);
+  EXPECT_EQ(r.at(playing)["value"], "3");
+  EXPECT_EQ(back.in(r), 0) << "the list comes back on the page of the level played";
+  EXPECT_EQ(r.at(locked)["value"], false);
+  EXPECT_EQ(afterTwoPresses.in(r), 1) << "the second press within the lock moved the list again";
+  EXPECT_EQ(r.at(unlockedNext)["value"], true);
+  EXPECT_EQ(r.at(unlockedPrevious)["value"], true);
+  EXPECT_EQ(r.at(panel)["activeInHierarchy"], false);
+  EXPECT_EQ(r.at(started)["value"], "9");
+  EXPECT_EQ(r.at(figures)["paths"], Json::array({"/Level_09/Figure_1"}));
 }
 
 // ---------------------------------------------------------------- matches
@@ -258,7 +359,7 @@ TEST(FootballMatch, AWinningDragPassesLevelOneShowsTheBannerAndBuildsLevelTwo) {
   Script s;
   s.load("Football");
   s.run(0.2);
-  s.click(kGrid + "1");
+  s.click(levelPath(1));
   s.run(0.6);  // the level grows in over 0.3 s, then the figures may shoot
   const size_t figure = s.object("/Level_01/Figure_1");
   const size_t before = s.storeGet("FootballLevel_1");
@@ -291,8 +392,13 @@ TEST(FootballMatch, MissingUntilTheLivesRunOutShowsTheLosePanel) {
   Script s;
   s.load("Football");
   s.run(0.2);
-  s.click("/Canvas/LevelPanel/StandardButton");  // three lives
-  s.click(kGrid + "1");
+  const size_t markBefore = s.object(kPanel + "/StandardButton/Chosen");
+  s.click(kPanel + "/StandardButton");  // three lives
+  s.run(0.1);
+  std::map<std::string, size_t> marks;
+  for (const char* button : {"EasyButton", "StandardButton", "HardButton"})
+    marks[button] = s.object(kPanel + "/" + button + "/Chosen");
+  s.click(levelPath(1));
   s.run(0.6);
   struct Miss {
     size_t lives, banner, losePanel;
@@ -316,6 +422,8 @@ TEST(FootballMatch, MissingUntilTheLivesRunOutShowsTheLosePanel) {
     EXPECT_EQ(r.at(m.banner)["paths"].size(), i < 2 ? 1u : 0u) << "no try-again banner once the last life is gone";
     EXPECT_EQ(r.at(m.losePanel)["activeInHierarchy"], i == 2);
   }
+  EXPECT_EQ(r.at(markBefore)["active"], false) << "no preset is shown chosen before one is";
+  for (const auto& [button, mark] : marks) EXPECT_EQ(r.at(mark)["active"], button == "StandardButton") << button;
   EXPECT_EQ(r.at(figures)["paths"], Json::array({"/Level_01/Figure_1"})) << "the lost level stays on screen";
   EXPECT_TRUE(r.at(passed)["value"].is_null());
 }
@@ -338,7 +446,7 @@ TEST(FootballMatch, AGoalAtTheLastOpenLevelShowsTheWinPanelAndStartsOverAtLevelO
     for (int n = 1; n < c.lastOpen; ++n) s.storeSet("FootballLevel_" + std::to_string(n), "passed");
     s.load("Football");
     s.run(0.2);
-    s.click(kGrid + number);
+    s.click(levelPath(c.lastOpen));
     s.run(0.6);
     for (const Json& d : win.drags) s.add(d);
     s.run(win.goalSeconds + 0.2);

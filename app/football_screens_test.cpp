@@ -66,7 +66,10 @@ class FootballScreens : public ::testing::Test {
     world().loadScene("Football");
     app_->runFrames(2);
     if (presetButton) click(std::string("/Canvas/LevelPanel/") + presetButton);
-    click("/Canvas/LevelPanel/Grid/Level_" + std::to_string(number));
+    // The list opens on the page of the next level to play; the first
+    // page's levels are the ones these screens start.
+    ASSERT_LE(number, 8) << "page the list to the level first";
+    click("/Canvas/LevelPanel/Pager/Viewport/Content/Page_1/Grid/Level_" + std::to_string(number));
     seconds(0.6);
     ASSERT_TRUE(playerController::canShoot) << "the level was never shown";
   }

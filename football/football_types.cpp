@@ -4,17 +4,21 @@
 #include "football/ball_manager.h"
 #include "football/football_level.h"
 #include "football/global_game_manager.h"
+#include "football/level_pages.h"
 #include "football/level_preset.h"
 #include "football/life_system.h"
 #include "football/master_level_manager.h"
 #include "football/pitch_objects.h"
 #include "football/player_controller.h"
+#include "football/preset_mark.h"
 #include "hub/level_button.h"
 
 void registerFootballTypes() {
   auto& r = engine::TypeRegistry::global();
   r.addAsset<FootballLevelPreset>("FootballLevelPreset");
   r.addComponent<FootballPresetSetter>("FootballPresetSetter");
+  r.addComponent<PresetMark>("PresetMark");
+  r.addComponent<LevelPages>("LevelPages");
   r.addComponent<FootballLevel>("FootballLevel");
   r.addComponent<MasterLevelManager>("MasterLevelManager");
   r.addComponent<GlobalGameManager>("GlobalGameManager");

@@ -92,16 +92,16 @@ class FootballScene : public FootballTest {
 TEST_F(FootballScene, TheLevelListStartsAMatchAndAGoalPassesTheLevel) {
   EXPECT_EQ(engine::Screen::orientation(), engine::Orientation::LandscapeLeft);
   EXPECT_TRUE(at("/Canvas/LevelPanel").activeSelf());
-  auto* first = at("/Canvas/LevelPanel/Grid/Level_1").getComponent<LevelButton>();
-  auto* second = at("/Canvas/LevelPanel/Grid/Level_2").getComponent<LevelButton>();
-  auto* ninth = at("/Canvas/LevelPanel/Grid/Level_9").getComponent<LevelButton>();
+  auto* first = at("/Canvas/LevelPanel/Pager/Viewport/Content/Page_1/Grid/Level_1").getComponent<LevelButton>();
+  auto* second = at("/Canvas/LevelPanel/Pager/Viewport/Content/Page_1/Grid/Level_2").getComponent<LevelButton>();
+  auto* ninth = at("/Canvas/LevelPanel/Pager/Viewport/Content/Page_2/Grid/Level_9").getComponent<LevelButton>();
   EXPECT_EQ(first->CurrentState(), LevelButton::State::Opened);
   EXPECT_FALSE(second->button->interactable);
   EXPECT_EQ(ninth->CurrentState(), LevelButton::State::Closed);
 
-  tap("/Canvas/LevelPanel/Grid/Level_2");  // not open yet: nothing happens
+  tap("/Canvas/LevelPanel/Pager/Viewport/Content/Page_1/Grid/Level_2");  // not open yet: nothing happens
   EXPECT_TRUE(at("/Canvas/LevelPanel").activeSelf());
-  tap("/Canvas/LevelPanel/Grid/Level_1");
+  tap("/Canvas/LevelPanel/Pager/Viewport/Content/Page_1/Grid/Level_1");
   EXPECT_FALSE(at("/Canvas/LevelPanel").activeSelf());
   waitForShot("Level_01");
   // No preset was chosen: the first match has one life and makes the
@@ -131,7 +131,7 @@ TEST_F(FootballScene, TheHardPresetLosesAtTheFirstMissAndTheLosePanelRestarts) {
   tap("/Canvas/LevelPanel/HardButton");
   ASSERT_NE(MasterLevelManager::LevelPreset, nullptr);
   EXPECT_EQ(MasterLevelManager::LevelPreset->MaxHealth(), 1);
-  tap("/Canvas/LevelPanel/Grid/Level_1");
+  tap("/Canvas/LevelPanel/Pager/Viewport/Content/Page_1/Grid/Level_1");
   waitForShot("Level_01");
   shootAway();
   runSeconds(5.1);
@@ -145,11 +145,11 @@ TEST_F(FootballScene, TheHardPresetLosesAtTheFirstMissAndTheLosePanelRestarts) {
 
 TEST_F(FootballScene, WinningTheLastOpenLevelShowsTheWinPanel) {
   for (int n = 1; n <= 7; ++n) store().setString("FootballLevel_" + std::to_string(n), "passed");
-  auto* eighth = at("/Canvas/LevelPanel/Grid/Level_8").getComponent<LevelButton>();
+  auto* eighth = at("/Canvas/LevelPanel/Pager/Viewport/Content/Page_1/Grid/Level_8").getComponent<LevelButton>();
   at("/Canvas/LevelPanel").setActive(false);
   at("/Canvas/LevelPanel").setActive(true);
   ASSERT_TRUE(eighth->button->interactable);
-  tap("/Canvas/LevelPanel/Grid/Level_8");
+  tap("/Canvas/LevelPanel/Pager/Viewport/Content/Page_1/Grid/Level_8");
   waitForShot("Level_08");
   shootAtTheBall();
   ASSERT_GE(runUntil([&] { return at("/Canvas/WinPanel").activeSelf(); }, 300), 0) << "no card: 8 levels open";

@@ -392,6 +392,13 @@ void writeJson(const fs::path& file, const J& j) {
 
 // ---------------------------------------------------------------- pictures
 
+// The sizes of the scene's text buttons: pictures are not stretched, so
+// each size has its own.
+struct ButtonSize {
+  int width, height;
+};
+constexpr ButtonSize kButtonSizes[] = {{250, 90}, {360, 110}, {320, 100}, {220, 90}};
+
 tools::Rgba rgba(std::uint32_t rgb, std::uint8_t a = 255) {
   return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
           a};
@@ -527,17 +534,75 @@ tools::Raster pitchPicture() {
   return r;
 }
 
-// A level button: a rounded tile, with a padlock when closed.
-tools::Raster levelPicture(std::uint32_t colour, bool padlock) {
-  tools::Raster r(160, 160);
-  r.fillRoundedRect(4, 8, 152, 148, 30, rgba(0x000000, 80));
-  r.fillRoundedRect(4, 4, 152, 148, 30, rgba(colour));
-  r.fillRoundedRect(14, 14, 132, 128, 22, tools::Rgba{255, 255, 255, 30});
+// A level button: a rounded tile, with a padlock when closed and a tick
+// when passed (so passed and open differ by more than their colour).
+tools::Raster levelPicture(std::uint32_t colour, bool padlock, bool tick) {
+  tools::Raster r(200, 200);
+  r.fillRoundedRect(5, 10, 190, 185, 38, rgba(0x000000, 80));
+  r.fillRoundedRect(5, 5, 190, 185, 38, rgba(colour));
+  r.fillRoundedRect(17, 17, 166, 161, 28, tools::Rgba{255, 255, 255, 30});
   if (padlock) {
-    r.ring(80, 66, 22, 9, rgba(0xe8eaed));
-    r.fillRoundedRect(50, 70, 60, 48, 8, rgba(0xe8eaed));
-    r.fillCircle(80, 90, 7, rgba(colour));
+    r.ring(100, 82, 27, 11, rgba(0xe8eaed));
+    r.fillRoundedRect(62, 88, 76, 60, 10, rgba(0xe8eaed));
+    r.fillCircle(100, 112, 9, rgba(colour));
   }
+  if (tick) {
+    r.fillCircle(162, 36, 21, rgba(0xffffff));
+    r.line(152, 37, 159, 45, 5.5f, rgba(0x2e9e56));
+    r.line(159, 45, 173, 28, 5.5f, rgba(0x2e9e56));
+  }
+  return r;
+}
+
+// The text buttons' body, white so that the Image's colour tints it: a
+// soft shadow, a darker lip and the raised face.
+tools::Raster buttonPicture(int width, int height) {
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  const float radius = h * 0.28f;
+  tools::Raster r(width, height);
+  r.fillRoundedRect(2, 4, w - 4, h - 4, radius, rgba(0x000000, 70));
+  r.fillRoundedRect(2, 2, w - 4, h - 6, radius, rgba(0xa9a9a9));
+  r.fillRoundedRect(2, 2, w - 4, h - 12, radius, rgba(0xffffff));
+  r.fillRoundedRect(10, 8, w - 20, (h - 12) * 0.42f, radius * 0.7f, rgba(0xffffff, 40));
+  return r;
+}
+
+// The chosen preset button: the green face framed in yellow, with a tick
+// before the caption.
+tools::Raster presetChosenPicture() {
+  const float w = 320, h = 100, radius = 28;
+  tools::Raster r(320, 100);
+  r.fillRoundedRect(0, 0, w, h, radius, rgba(0xffe45c));
+  r.fillRoundedRect(7, 7, w - 14, h - 14, radius - 6, rgba(0x1f7a40));
+  r.fillRoundedRect(7, 7, w - 14, h - 22, radius - 6, rgba(0x3cb86a));
+  r.fillCircle(36, 46, 17, rgba(0xffe45c));
+  r.line(28, 46, 34, 53, 4.5f, rgba(0x1f7a40));
+  r.line(34, 53, 45, 39, 4.5f, rgba(0x1f7a40));
+  return r;
+}
+
+// The list's arrows: a blue button with a white chevron, pointing left or right.
+tools::Raster pageArrowPicture(bool next) {
+  tools::Raster r(120, 150);
+  r.fillRoundedRect(2, 6, 116, 142, 30, rgba(0x000000, 70));
+  r.fillRoundedRect(2, 2, 116, 140, 30, rgba(0x1c4a99));
+  r.fillRoundedRect(2, 2, 116, 132, 30, rgba(0x2563c9));
+  const float tip = next ? 80 : 40, back = next ? 46 : 74;
+  r.line(back, 38, tip, 68, 14, rgba(0xffffff));
+  r.line(tip, 68, back, 98, 14, rgba(0xffffff));
+  r.fillCircle(tip, 68, 7, rgba(0xffffff));
+  return r;
+}
+
+tools::Raster starPicture() {
+  tools::Raster r(56, 56);
+  std::vector<std::pair<float, float>> points;
+  for (int i = 0; i < 10; ++i) {
+    const float a = -1.5708f + static_cast<float>(i) * 0.6283f;
+    const float radius = i % 2 ? 11.5f : 27;
+    points.emplace_back(28 + radius * std::cos(a), 30 + radius * std::sin(a));
+  }
+  r.fillPolygon(points, rgba(0xffd21f));
   return r;
 }
 
@@ -565,9 +630,21 @@ void writePictures(const fs::path& dir) {
   save(bannerPicture("BUT !", 0x2e9e56), "banner_goal");
   save(bannerPicture("Encore !", 0xe2561c), "banner_try_again");
   save(pitchPicture(), "pitch");
-  save(levelPicture(0x6b6f76, true), "level_closed");
-  save(levelPicture(0x2e9e56, false), "level_open");
-  save(levelPicture(0xe0a31c, false), "level_passed");
+  save(levelPicture(0x6b6f76, true, false), "level_closed");
+  save(levelPicture(0x2e9e56, false, false), "level_open");
+  save(levelPicture(0xe0a31c, false, true), "level_passed");
+  for (ButtonSize b : kButtonSizes)
+    save(buttonPicture(b.width, b.height),
+         ("button_" + std::to_string(b.width) + "x" + std::to_string(b.height)).c_str());
+  save(presetChosenPicture(), "preset_chosen");
+  save(pageArrowPicture(false), "arrow_previous");
+  save(pageArrowPicture(true), "arrow_next");
+  save(starPicture(), "star");
+  {
+    tools::Raster dot(28, 28);
+    dot.fillCircle(14, 14, 13, rgba(0xffffff));
+    save(dot, "dot");
+  }
 }
 
 // ---------------------------------------------------------------- sounds
@@ -762,13 +839,24 @@ J listener(const std::string& target, const std::string& component, const std::s
   return l;
 }
 
+std::string buttonSprite(int width, int height) {
+  for (ButtonSize b : kButtonSizes)
+    if (b.width == width && b.height == height)
+      return "Football/Sprites/button_" + std::to_string(width) + "x" + std::to_string(height);
+  throw std::runtime_error("no button picture of " + std::to_string(width) + " by " + std::to_string(height) +
+                           "; add the size to kButtonSizes");
+}
+
 // A button with a caption; `clicks` are its bound listeners.
 J textButton(const std::string& name, J rectTransform, const std::string& caption, const char* colour, J clicks) {
+  const J& size = rectTransform["sizeDelta"];
+  const std::string picture = buttonSprite(size[0].get<int>(), size[1].get<int>());
+  // The caption sits on the raised body, above the lip.
   return J{{"name", name},
-           {"components", J::array({std::move(rectTransform), J{{"type", "Image"}, {"color", colour}},
+           {"components", J::array({std::move(rectTransform), J{{"type", "Image"}, {"sprite", picture}, {"color", colour}},
                                     J{{"type", "Button"}, {"onClick", std::move(clicks)}}, J{{"type", "ObjectSwitch"}}})},
            {"children", J::array({J{{"name", "Caption"},
-                                    {"components", J::array({rect({0, 0}, {1, 1}, {0, 0}, {0, 0}),
+                                    {"components", J::array({rect({0, 0}, {1, 1}, {0, -8}, {0, 4}),
                                                              label(caption, 44, "#FFFFFF")})}}})}};
 }
 
@@ -782,6 +870,10 @@ J worldSprite(const std::string& name, const std::string& tag, const std::string
   o["components"] = std::move(components);
   return o;
 }
+
+// The level list: one page per star tier.
+constexpr int kLevelsPerPage = 8;
+constexpr int kPageWidth = 1100;
 
 J footballScene(int levels) {
   J objects = J::array();
@@ -872,37 +964,135 @@ J footballScene(int levels) {
                               J::array({listener("/Match", "GlobalGameManager", "StopGame"),
                                         listener("/Canvas/LevelPanel", "ObjectSwitch", "Show")}))})}};
 
-  J grid = J::array();
-  for (int n = 1; n <= levels; ++n) {
-    const std::string name = "Level_" + std::to_string(n);
-    const std::string path = "/Canvas/LevelPanel/Grid/" + name;
-    grid.push_back(J{{"name", name},
-                     {"components",
-                      J::array({J{{"type", "RectTransform"}},
-                                J{{"type", "Image"}, {"sprite", "Football/Sprites/level_closed"}},
-                                J{{"type", "Button"},
-                                  {"onClick", J::array({listener("/Canvas/LevelPanel", "ObjectSwitch", "Hide")})}},
-                                J{{"type", "LevelButton"},
-                                  {"starNeeded", (n - 1) / 8},
-                                  {"icon", path},
-                                  {"closedSprite", "Football/Sprites/level_closed"},
-                                  {"openedSprite", "Football/Sprites/level_open"},
-                                  {"passedSprite", "Football/Sprites/level_passed"},
-                                  {"button", path},
-                                  {"textNumber", path + "/Number"}}})},
-                     {"children", J::array({J{{"name", "Number"},
-                                              {"components", J::array({rect({0, 0}, {1, 1}, {0, 0}, {0, 0}),
-                                                                       label(std::to_string(n), 60, "#FFFFFF")})}}})}});
+  // ---- the level list: one page per star tier, paged by the arrows
+  const std::string panelPath = "/Canvas/LevelPanel";
+  const std::string pagerPath = panelPath + "/Pager";
+  const std::string contentPath = pagerPath + "/Viewport/Content";
+  J pages = J::array();
+  for (int tier = 0; tier * kLevelsPerPage < levels; ++tier) {
+    const int first = tier * kLevelsPerPage + 1;
+    const int last = std::min(levels, first + kLevelsPerPage - 1);
+    const std::string pageName = "Page_" + std::to_string(tier + 1);
+    const std::string pagePath = contentPath + "/" + pageName;
+    J grid = J::array();
+    for (int n = first; n <= last; ++n) {
+      const std::string name = "Level_" + std::to_string(n);
+      const std::string path = pagePath + "/Grid/" + name;
+      grid.push_back(J{{"name", name},
+                       {"components",
+                        J::array({J{{"type", "RectTransform"}},
+                                  J{{"type", "Image"}, {"sprite", "Football/Sprites/level_closed"}},
+                                  J{{"type", "Button"},
+                                    {"onClick", J::array({listener(panelPath, "ObjectSwitch", "Hide")})}},
+                                  J{{"type", "LevelButton"},
+                                    {"starNeeded", (n - 1) / 8},
+                                    {"icon", path},
+                                    {"closedSprite", "Football/Sprites/level_closed"},
+                                    {"openedSprite", "Football/Sprites/level_open"},
+                                    {"passedSprite", "Football/Sprites/level_passed"},
+                                    {"button", path},
+                                    {"textNumber", path + "/Number"}}})},
+                       {"children", J::array({J{{"name", "Number"},
+                                                {"components", J::array({rect({0, 0}, {1, 1}, {0, -12}, {0, 6}),
+                                                                         label(std::to_string(n), 76, "#FFFFFF")})}}})}});
+    }
+    // What the tier asks for: its stars and the card count that gives them.
+    const int stars = (first - 1) / 8;
+    J need = J::array();
+    const float needWidth = stars == 0 ? 0 : static_cast<float>(stars) * 60 + 240;
+    for (int k = 0; k < stars; ++k)
+      need.push_back(J{{"name", "Star_" + std::to_string(k + 1)},
+                       {"components", J::array({rect({0.5, 0.5}, {0.5, 0.5}, {56, 56},
+                                                     {cm(-needWidth / 2 + 28 + 60.0f * static_cast<float>(k)), 0}),
+                                                J{{"type", "Image"}, {"sprite", "Football/Sprites/star"},
+                                                  {"raycastTarget", false}}})}});
+    const std::string needText = stars == 0 ? "Sans carte" : std::to_string(10 * stars) + " cartes";
+    need.push_back(J{{"name", "Cards"},
+                     {"components", J::array({rect({0.5, 0.5}, {0.5, 0.5}, {stars == 0 ? 400 : 230, 60},
+                                                   {stars == 0 ? 0.0 : cm(needWidth / 2 - 115), 0}),
+                                              label(needText, 42, "#FFE45C")})}});
+    pages.push_back(J{
+        {"name", pageName},
+        {"components", J::array({rect({0, 0}, {0, 1}, {kPageWidth, 0}, {kPageWidth * tier, 0}, {0, 0.5})})},
+        {"children",
+         J::array({J{{"name", "Title"},
+                     {"components", J::array({rect({0, 1}, {1, 1}, {0, 80}, {0, 0}, {0.5, 1}),
+                                              label("Niveaux " + std::to_string(first) + " à " + std::to_string(last),
+                                                    60, "#FFFFFF")})}},
+                   J{{"name", "Need"},
+                     {"components", J::array({rect({0.5, 1}, {0.5, 1}, {600, 60}, {0, -88}, {0.5, 1})})},
+                     {"children", std::move(need)}},
+                   J{{"name", "Grid"},
+                     {"components", J::array({rect({0.5, 0}, {0.5, 0}, {4 * 200 + 3 * 56, 2 * 200 + 36}, {0, 0}, {0.5, 0}),
+                                              J{{"type", "GridLayout"},
+                                                {"cellSize", J::array({200, 200})},
+                                                {"spacing", J::array({56, 36})},
+                                                {"constraint", "FixedColumnCount"},
+                                                {"constraintCount", 4}}})},
+                     {"children", std::move(grid)}}})}});
   }
-  auto presetButton = [](const char* name, const char* caption, const char* preset, float x) {
-    return textButton(name, rect({0.5, 0}, {0.5, 0}, {300, 100}, {x, 60}, {0.5, 0}), caption, "#2E9E56",
-                      J::array({listener(std::string("/Canvas/LevelPanel/") + name, "FootballPresetSetter", "SetPreset",
-                                         std::string("Football/Presets/") + preset)}));
+  const int pageCount = static_cast<int>(pages.size());
+  J pager{{"name", "Pager"},
+          {"components",
+           J::array({rect({0.5, 0.5}, {0.5, 0.5}, {kPageWidth, 600}, {0, 40}),
+                     J{{"type", "PagedScrollView"},
+                       {"content", contentPath},
+                       {"viewport", pagerPath + "/Viewport"},
+                       {"horizontal", true},
+                       {"vertical", false},
+                       {"dragEnabled", false}},
+                     J{{"type", "LevelScroller"},
+                       {"previousButton", panelPath + "/Previous"},
+                       {"nextButton", panelPath + "/Next"},
+                       {"scroll", pagerPath},
+                       {"step", 1}},
+                     J{{"type", "LevelPages"},
+                       {"scroll", pagerPath},
+                       {"scroller", pagerPath},
+                       {"match", "/Match"},
+                       {"dots", panelPath + "/Dots"},
+                       {"dotColor", "#FFFFFF50"},
+                       {"currentDotColor", "#FFE45C"},
+                       {"levelsPerPage", kLevelsPerPage}}})},
+          {"children",
+           J::array({J{{"name", "Viewport"},
+                       {"components", J::array({rect({0, 0}, {1, 1}, {0, 0}, {0, 0}), J{{"type", "RectMask"}}})},
+                       {"children",
+                        J::array({J{{"name", "Content"},
+                                    {"components", J::array({rect({0, 0}, {0, 1}, {kPageWidth * pageCount, 0}, {0, 0},
+                                                                  {0, 0.5})})},
+                                    {"children", std::move(pages)}}})}}})}};
+  auto arrow = [&](const char* name, const char* picture, const char* method, float x) {
+    return J{{"name", name},
+             {"components", J::array({rect({0.5, 0.5}, {0.5, 0.5}, {120, 150}, {x, 40}),
+                                      J{{"type", "Image"}, {"sprite", std::string("Football/Sprites/") + picture}},
+                                      J{{"type", "Button"},
+                                        {"onClick", J::array({listener(pagerPath, "LevelScroller", method)})}}})}};
   };
-  J easy = presetButton("EasyButton", "Facile", "Easy", -340);
-  J standard = presetButton("StandardButton", "Normal", "Standard", 0);
-  J hard = presetButton("HardButton", "Difficile", "Hard", 340);
-  for (J* b : {&easy, &standard, &hard}) (*b)["components"].push_back(J{{"type", "FootballPresetSetter"}});
+  J dots = J::array();
+  for (int i = 0; i < pageCount; ++i)
+    dots.push_back(J{{"name", "Dot_" + std::to_string(i + 1)},
+                     {"components",
+                      J::array({rect({0.5, 0.5}, {0.5, 0.5}, {28, 28}, {cm(44.0f * (static_cast<float>(i) - (pageCount - 1) / 2.0f)), 0}),
+                                J{{"type", "Image"}, {"sprite", "Football/Sprites/dot"}, {"raycastTarget", false}}})}});
+  // The preset buttons: each makes its preset current, and its mark shows
+  // while that preset is the current one.
+  auto presetButton = [&](const char* name, const char* caption, const char* preset, float x) {
+    const std::string self = panelPath + "/" + name;
+    const std::string presetPath = std::string("Football/Presets/") + preset;
+    J b = textButton(name, rect({0.5, 0}, {0.5, 0}, {320, 100}, {x, 56}, {0.5, 0}), caption, "#2E9E56",
+                     J::array({listener(self, "FootballPresetSetter", "SetPreset", presetPath)}));
+    b["components"].push_back(J{{"type", "FootballPresetSetter"}});
+    b["components"].push_back(J{{"type", "PresetMark"}, {"preset", presetPath}, {"mark", self + "/Chosen"}});
+    // Under the caption, so the caption reads on it.
+    b["children"].insert(b["children"].begin(),
+                         J{{"name", "Chosen"},
+                           {"active", false},
+                           {"components", J::array({rect({0, 0}, {1, 1}, {0, 0}, {0, 0}),
+                                                    J{{"type", "Image"}, {"sprite", "Football/Sprites/preset_chosen"},
+                                                      {"raycastTarget", false}}})}});
+    return b;
+  };
   // The list is opaque: the match's interface stays where it is beneath it
   // and must not show through.
   J levelPanel{
@@ -913,17 +1103,15 @@ J footballScene(int levels) {
        J::array({J{{"name", "Title"},
                    {"components", J::array({rect({0, 1}, {1, 1}, {0, 120}, {0, -30}, {0.5, 1}),
                                             label("Choisis ton niveau", 64, "#FFFFFF")})}},
-                 J{{"name", "Grid"},
-                   {"components", J::array({rect({0.5, 0.5}, {0.5, 0.5}, {1448, 700}, {0, 10}),
-                                            J{{"type", "GridLayout"},
-                                              {"cellSize", J::array({160, 160})},
-                                              {"spacing", J::array({24, 18})},
-                                              {"constraint", "FixedColumnCount"},
-                                              {"constraintCount", 8}}})},
-                   {"children", std::move(grid)}},
-                 std::move(easy), std::move(standard), std::move(hard),
-                 textButton("BackButton", rect({0, 1}, {0, 1}, {220, 90}, {40, -40}, {0, 1}), "Retour", "#7A7F87",
-                            J::array({listener("/Canvas/LevelPanel/BackButton", "SceneChange", "backFromGame",
+                 std::move(pager), arrow("Previous", "arrow_previous", "Previous", -kPageWidth / 2 - 90.0f),
+                 arrow("Next", "arrow_next", "Next", kPageWidth / 2 + 90.0f),
+                 J{{"name", "Dots"},
+                   {"components", J::array({rect({0.5, 0.5}, {0.5, 0.5}, {400, 40}, {0, -295})})},
+                   {"children", std::move(dots)}},
+                 presetButton("EasyButton", "Facile", "Easy", -360), presetButton("StandardButton", "Normal", "Standard", 0),
+                 presetButton("HardButton", "Difficile", "Hard", 360),
+                 textButton("BackButton", rect({0, 1}, {0, 1}, {220, 90}, {40, -40}, {0, 1}), "Retour", "#2563C9",
+                            J::array({listener(panelPath + "/BackButton", "SceneChange", "backFromGame",
                                                "MainMenu")}))})}};
   levelPanel["children"].back()["components"].push_back(J{{"type", "SceneChange"}});
 
