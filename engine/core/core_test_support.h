@@ -142,4 +142,12 @@ class CoreTest : public ::testing::Test {
 
 using Lines = std::vector<std::string>;
 
+// Counts frames for as long as it runs.
+inline Routine ticker(int* ticks) {
+  for (;;) {
+    co_await nextFrame();
+    ++*ticks;
+  }
+}
+
 }  // namespace engine::core_test

@@ -38,7 +38,10 @@ void callBoundListener(const BoundListener& l, const Json& eventValue) {
     return;
   }
   try {
-    callMethod(*c, l.method, l.argument.is_null() ? eventValue : l.argument);
+    if (l.decoded)
+      callMethod(*c, l.method, *l.decoded);
+    else
+      callMethod(*c, l.method, l.argument.is_null() ? eventValue : l.argument);
   } catch (const std::exception& e) {
     logError("event listener {}.{} on {} failed: {}", l.component, l.method, target->path(), e.what());
   }
@@ -76,6 +79,14 @@ void readBoundListeners(const Json& j, std::vector<BoundListener>& out, ReadCont
       if (!type->method(l.method)->takesArgument)
         throw FieldError(where + l.component + "." + l.method + " takes no argument, but the listener gives one");
       l.argument = e["arg"];
+    }
+    if (!l.argument.is_null()) {
+      // Decoded now, while the file's objects and the asset paths resolve.
+      try {
+        l.decoded = type->method(l.method)->bind(l.argument, ctx);
+      } catch (const FieldError& err) {
+        throw FieldError(where + "the argument of " + l.component + "." + l.method + ": " + err.what());
+      }
     }
     out.push_back(std::move(l));
   }

@@ -20,6 +20,9 @@ struct BoundListener {
   std::string component;  // reflected type name
   std::string method;
   Json argument;          // null: pass the event's own value (if any)
+  // The argument decoded when its file was read, with the file's object and
+  // asset references resolved; null: `argument` is decoded at each call.
+  std::shared_ptr<const BoundArgument> decoded;
 };
 
 // Calls one bound listener; logs (never throws) when its target is gone.
@@ -87,7 +90,10 @@ struct Codec<Event<A...>> {
   static void read(const Json& j, Event<A...>& e, ReadContext& ctx) { readBoundListeners(j, e.bound(), ctx); }
   static Json write(const Event<A...>& e) { return writeBoundListeners(e.bound()); }
   static void remap(Event<A...>& e, const RefMap& m) {
-    for (auto& l : e.bound()) Codec<Ref<SceneObject>>::remap(l.target, m);
+    for (auto& l : e.bound()) {
+      Codec<Ref<SceneObject>>::remap(l.target, m);
+      if (l.decoded) l.decoded = l.decoded->remapped(m);
+    }
   }
 };
 

@@ -87,14 +87,29 @@ Json writeFields(const TypeInfo& type, const void* self) {
   return j;
 }
 
-void callMethod(Component& target, std::string_view method, const Json& arg, ReadContext* ctx) {
+namespace {
+
+const MethodInfo& callableMethod(Component& target, std::string_view method) {
   const TypeInfo* type = target.type();
   if (!type) throw FieldError(target.typeName() + " is not a registered component type");
   const MethodInfo* m = type->method(method);
   if (!m) throw FieldError(type->name + " has no callable method \"" + std::string(method) + "\"");
-  if (m->takesArgument && arg.is_null())
-    throw FieldError(type->name + "." + std::string(method) + " needs a " + m->argumentType + " argument");
-  m->call(m->isStatic ? nullptr : type->fromComponent(&target), arg, ctx);
+  return *m;
+}
+
+}  // namespace
+
+void callMethod(Component& target, std::string_view method, const Json& arg, ReadContext* ctx) {
+  const MethodInfo& m = callableMethod(target, method);
+  if (m.takesArgument && arg.is_null())
+    throw FieldError(target.type()->name + "." + std::string(method) + " needs a " + m.argumentType + " argument");
+  m.call(m.isStatic ? nullptr : target.type()->fromComponent(&target), arg, ctx);
+}
+
+void callMethod(Component& target, std::string_view method, const BoundArgument& arg) {
+  const MethodInfo& m = callableMethod(target, method);
+  if (!m.takesArgument) throw FieldError(target.type()->name + "." + std::string(method) + " takes no argument");
+  arg.call(m.isStatic ? nullptr : target.type()->fromComponent(&target));
 }
 
 std::string jsonKind(const Json& j) {

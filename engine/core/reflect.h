@@ -36,13 +36,50 @@ struct FieldInfo {
   std::function<void(void* self, const RefMap&)> remap;
 };
 
+// A method argument decoded once, where its references resolve (the file a
+// scene listener comes from), ready to be passed at every call.
+class BoundArgument : public std::enable_shared_from_this<BoundArgument> {
+ public:
+  virtual ~BoundArgument() = default;
+  // `self` as for MethodInfo::call.
+  virtual void call(void* self) const = 0;
+  // The argument for a copied tree: references into it point at the copies.
+  virtual std::shared_ptr<const BoundArgument> remapped(const RefMap& map) const = 0;
+};
+
 struct MethodInfo {
   std::string name;
   bool takesArgument = false;
   std::string argumentType;  // "bool", "int", "float", "string", "object", ... for messages
   // `self` may be null for static methods.
   std::function<void(void* self, const Json& arg, ReadContext* ctx)> call;
+  // Methods with an argument: decodes it with the context of its file; throws FieldError.
+  std::function<std::shared_ptr<const BoundArgument>(const Json& arg, ReadContext& ctx)> bind;
   bool isStatic = false;
+};
+
+template <class V, class Call>
+class BoundValue : public BoundArgument {
+ public:
+  BoundValue(V value, Call call) : value_(std::move(value)), call_(std::move(call)) {}
+  void call(void* self) const override {
+    V copy = value_;  // the method may take its argument by non-const reference
+    call_(self, copy);
+  }
+  std::shared_ptr<const BoundArgument> remapped(const RefMap& map) const override {
+    if constexpr (HasRemap<V>) {
+      auto copy = std::make_shared<BoundValue>(*this);
+      Codec<V>::remap(copy->value_, map);
+      return copy;
+    } else {
+      (void)map;
+      return shared_from_this();
+    }
+  }
+
+ private:
+  V value_;
+  Call call_;
 };
 
 struct TypeInfo {
@@ -91,7 +128,12 @@ class Describe {
     MethodInfo mi;
     mi.name = std::move(name);
     mi.takesArgument = sizeof...(A) == 1;
-    if constexpr (sizeof...(A) == 1) mi.argumentType = Codec<std::decay_t<A>...>::typeName();
+    if constexpr (sizeof...(A) == 1) {
+      mi.argumentType = Codec<std::decay_t<A>...>::typeName();
+      mi.bind = [fn](const Json& arg, ReadContext& ctx) {
+        return bindArgument<std::decay_t<A>...>(arg, ctx, [fn](void* self, auto& value) { (static_cast<T*>(self)->*fn)(value); });
+      };
+    }
     mi.call = [fn](void* self, const Json& arg, ReadContext* ctx) {
       T* t = static_cast<T*>(self);
       if constexpr (sizeof...(A) == 0) {
@@ -113,7 +155,12 @@ class Describe {
     mi.name = std::move(name);
     mi.isStatic = true;
     mi.takesArgument = sizeof...(A) == 1;
-    if constexpr (sizeof...(A) == 1) mi.argumentType = Codec<std::decay_t<A>...>::typeName();
+    if constexpr (sizeof...(A) == 1) {
+      mi.argumentType = Codec<std::decay_t<A>...>::typeName();
+      mi.bind = [fn](const Json& arg, ReadContext& ctx) {
+        return bindArgument<std::decay_t<A>...>(arg, ctx, [fn](void*, auto& value) { fn(value); });
+      };
+    }
     mi.call = [fn](void*, const Json& arg, ReadContext* ctx) {
       if constexpr (sizeof...(A) == 0) {
         (void)arg;
@@ -130,6 +177,12 @@ class Describe {
   TypeInfo& info() { return info_; }
 
  private:
+  template <class V, class Call>
+  static std::shared_ptr<const BoundArgument> bindArgument(const Json& arg, ReadContext& ctx, Call call) {
+    V value{};
+    Codec<V>::read(arg, value, ctx);
+    return std::make_shared<BoundValue<V, Call>>(std::move(value), std::move(call));
+  }
   template <class A, class C, class R>
   static void callWithArg(T* t, R (C::*fn)(A), const Json& arg, ReadContext* ctx) {
     std::decay_t<A> value{};
@@ -238,6 +291,8 @@ Json writeFields(const TypeInfo& type, const void* self);
 // Calls a method by name as a scene binding would; throws FieldError when the
 // method does not exist or the argument does not fit.
 void callMethod(Component& target, std::string_view method, const Json& arg = nullptr, ReadContext* ctx = nullptr);
+// The same with an argument decoded beforehand (MethodInfo::bind of this method).
+void callMethod(Component& target, std::string_view method, const BoundArgument& arg);
 
 // Records: any struct with a describe function reads inline as a JSON object.
 template <class T>

@@ -18,13 +18,6 @@ Routine markAfter(WaitAwaiter wait, std::int64_t* resumedAt) {
   *resumedAt = World::current().frameCount();
 }
 
-Routine ticker(int* ticks) {
-  for (;;) {
-    co_await nextFrame();
-    ++*ticks;
-  }
-}
-
 Routine noteEach(std::string line, bool atEndOfFrame) {
   for (;;) {
     if (atEndOfFrame)

@@ -21,13 +21,6 @@ class Scenes : public CoreTest {
   std::shared_ptr<TestScenes> scenes = std::make_shared<TestScenes>();
 };
 
-Routine ticker(int* ticks) {
-  for (;;) {
-    co_await nextFrame();
-    ++*ticks;
-  }
-}
-
 TEST_F(Scenes, ALoadTakesEffectAtTheStartOfTheNextFrame) {
   EXPECT_EQ(world.sceneCount(), 3);
   EXPECT_EQ(world.sceneIndex("C"), 2);

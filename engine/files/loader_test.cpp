@@ -43,8 +43,12 @@ struct Probe : engine::Component {
   engine::Event<> onHit;
   int calls = 0;
   std::string lastArg;
+  engine::Ref<engine::SceneObject> aimedAt;
+  engine::AssetRef<Palette> paintedWith;
   void ping() { ++calls; }
   void say(std::string s) { lastArg = std::move(s); }
+  void aim(engine::Ref<engine::SceneObject> o) { aimedAt = o; }
+  void paint(const engine::AssetRef<Palette>& p) { paintedWith = p; }
   static void describe(engine::Describe<Probe>& d) {
     d.field("speed", &Probe::speed)
         .field("label", &Probe::label)
@@ -54,7 +58,9 @@ struct Probe : engine::Component {
         .field("others", &Probe::others)
         .field("onHit", &Probe::onHit)
         .method("ping", &Probe::ping)
-        .method("say", &Probe::say);
+        .method("say", &Probe::say)
+        .method("aim", &Probe::aim)
+        .method("paint", &Probe::paint);
   }
 };
 
@@ -154,6 +160,12 @@ TEST_F(LoaderTest, RefusesBadContentNamingFileObjectAndField) {
        {"\"palette\"", "no asset"}},
       {"listener to a missing method", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onHit": [{"target": "/A", "component": "Probe", "method": "nope"}]}]}]})",
        {"\"onHit\"", "no callable method \"nope\""}},
+      {"listener argument naming a missing object",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onHit": [{"target": "/A", "component": "Probe", "method": "aim", "arg": "/A/Ghost"}]}]}]})",
+       {"object /A", "\"onHit\"", "Probe.aim", "no object at /A/Ghost"}},
+      {"listener argument naming a missing asset",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onHit": [{"target": "/A", "component": "Probe", "method": "paint", "arg": "Colors/None"}]}]}]})",
+       {"\"onHit\"", "Probe.paint", "no asset at resource path \"Colors/None\""}},
       {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", {"object /A", "unknown key \"colour\""}},
       {"object without name", R"({"objects": [{"components": []}]})", {"needs a \"name\""}},
   };
@@ -162,6 +174,38 @@ TEST_F(LoaderTest, RefusesBadContentNamingFileObjectAndField) {
     ASSERT_FALSE(error.empty()) << c.what << ": was accepted";
     for (const char* part : c.mustMention) EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
   }
+}
+
+// Listener arguments resolve like fields: object paths inside the file (in a
+// template: inside the copy made from it) and asset paths.
+TEST_F(LoaderTest, ListenerArgumentsResolveTheObjectsAndAssetsOfTheirFile) {
+  const char* listeners = R"([{"target": "/Pair/Y", "component": "Probe", "method": "aim", "arg": "/Pair/Y"},
+                              {"target": "/Pair/Y", "component": "Probe", "method": "paint", "arg": "Colors/Main"}])";
+  write("Prefabs/Pair.json", std::string(R"({"template": {"name": "Pair", "children": [
+      {"name": "X", "components": [{"type": "Probe", "onHit": )") + listeners + R"(}]},
+      {"name": "Y", "components": [{"type": "Probe"}]}]}})");
+  write("scenes/Pair.json", std::string(R"({"objects": [{"name": "Pair", "children": [
+      {"name": "X", "components": [{"type": "Probe", "onHit": )") + listeners + R"(}]},
+      {"name": "Y", "components": [{"type": "Probe"}]}]}]})");
+  engine::World world;
+  auto scene = engine::readObjects(engine::readJsonFile(dir_ / "scenes/Pair.json")["objects"], "Pair.json");
+  world.attach(scene[0]);
+  auto tmpl = engine::Resources::loadTemplate("Prefabs/Pair");
+  ASSERT_NE(tmpl, nullptr);
+  engine::SceneObject& copy = world.instantiate(*tmpl);
+  for (engine::SceneObject* pair : {scene[0].get(), &copy}) {
+    SCOPED_TRACE(pair == &copy ? "copy of a template" : "scene file");
+    engine::SceneObject* y = pair->findChild("Y");
+    pair->findChild("X")->getComponent<Probe>()->onHit.invoke();
+    auto* probe = y->getComponent<Probe>();
+    EXPECT_EQ(probe->aimedAt.get(), y);
+    ASSERT_TRUE(probe->paintedWith);
+    EXPECT_EQ(probe->paintedWith->title, "Été");
+    EXPECT_EQ(probe->paintedWith.path, "Colors/Main");
+  }
+  // Written back as the file had it.
+  Json written = engine::writeObject(*scene[0]);
+  EXPECT_EQ(written["children"][0]["components"][0]["onHit"][0]["arg"], "/Pair/Y");
 }
 
 TEST_F(LoaderTest, BrokenAssetIsRefusedWithItsFileName) {

@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
+#include "engine/render/triangle_split.h"
 
 namespace engine {
 
@@ -129,15 +130,32 @@ void SdlPainter::drawTriangles(const Texture* texture, std::span<const Vertex> v
     sdlTexture = upload(*texture);
     if (!sdlTexture) return;
   }
-  buffer_.resize(vertices.size());
+  // Into SDL's pixels: y down from the top, shaken.
+  screen_.resize(vertices.size());
   for (size_t i = 0; i < vertices.size(); ++i) {
-    const Vertex& v = vertices[i];
+    screen_[i] = vertices[i];
+    screen_[i].position = {vertices[i].position.x + shake_.x, size_.y - (vertices[i].position.y + shake_.y)};
+  }
+  std::span<const Vertex> mesh = screen_;
+  std::span<const int> order = indices;
+  RasterTarget target{size_, texture ? texture->width() : 0, texture ? texture->height() : 0};
+  if (needsSplitting(screen_, indices, target)) {
+    splitForRaster(screen_, indices, target, pieces_, pieceIndices_);
+    if (pieces_.empty()) return;  // nothing of it is on the surface
+    mesh = pieces_;
+    order = pieceIndices_;
+  }
+  buffer_.resize(mesh.size());
+  for (size_t i = 0; i < mesh.size(); ++i) {
+    const Vertex& v = mesh[i];
     SDL_Vertex& out = buffer_[i];
-    out.position = {v.position.x + shake_.x, size_.y - (v.position.y + shake_.y)};
+    out.position = {v.position.x, v.position.y};
     out.color = {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)};
     out.tex_coord = {v.uv.x, v.uv.y};
   }
-  std::span<const int> order = quadFriendly(vertices, indices);
+  // Split pieces are no sprite rectangles: the fast copy would round the few
+  // texels a piece shows to whole ones.
+  if (mesh.data() == screen_.data()) order = quadFriendly(mesh, order);
   int rc = SDL_RenderGeometry(renderer_, sdlTexture, buffer_.data(), static_cast<int>(buffer_.size()),
                               order.empty() ? nullptr : order.data(), static_cast<int>(order.size()));
   if (rc != 0 && !reportedFailure_) {

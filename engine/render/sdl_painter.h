@@ -2,7 +2,8 @@
 // The Painter of a window (or of the headless offscreen surface): draws
 // through an SDL_Renderer with alpha blending. Our coordinates have their
 // origin at the bottom left with y up; SDL's at the top left with y down, so
-// every vertex and clip rectangle is flipped here and nowhere else.
+// every vertex and clip rectangle is flipped here and nowhere else. Meshes
+// too large for SDL's software rasteriser are cut first (triangle_split.h).
 //
 // Textures are uploaded on first use and kept per Texture; a changed
 // version uploads again. Entries unused for a while are dropped, so dead
@@ -68,6 +69,9 @@ class SdlPainter : public Painter {
   std::unordered_map<const Texture*, Entry> cache_;
   std::vector<Rect> clips_;  // each entry is the intersection of all pushed so far
   bool clippedAway_ = false;  // the current clip is empty: nothing shows
+  std::vector<Vertex> screen_;        // the mesh in SDL's pixels
+  std::vector<Vertex> pieces_;        // ... cut for the rasteriser when it must be
+  std::vector<int> pieceIndices_;
   std::vector<SDL_Vertex> buffer_;
   std::vector<int> indexBuffer_;
   bool reportedFailure_ = false;
