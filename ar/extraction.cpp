@@ -71,13 +71,14 @@ void addView(const cv::Mat& canonical, double tiltDeg, double axisDeg, int featu
 
 }  // namespace
 
-TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams& params) {
+TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams& params, std::stop_token stop) {
   TargetFeatures out;
   out.descriptors = cv::Mat(0, 32, CV_8U);
   addView(canonical, 0, 0, params.frontalFeatures, params, out);
-  for (int d = 0; d < params.tiltDirections; ++d)
+  for (int d = 0; d < params.tiltDirections && !stop.stop_requested(); ++d)
     addView(canonical, params.tiltDegrees, 180.0 * d / params.tiltDirections, params.tiltedFeatures, params, out);
   out.distinctive.assign(out.points.size(), 1);
+  if (stop.stop_requested()) return out;
   // Track points: corners at half scale, spread out, good at the sizes a
   // card is usually seen.
   cv::Mat half;

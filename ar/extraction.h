@@ -8,6 +8,7 @@
 // is stored in canonical picture coordinates.
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ cv::Mat canonicalGrey(const cv::Mat& bgr, const ExtractionParams& params);
 cv::Matx33d pictureToCanonical(cv::Size picture, cv::Size canonical);
 
 // Keypoints, descriptors and track points; every feature starts distinctive.
-TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams& params);
+// When `stop` is requested it returns early with what it has (the caller
+// throws the result away).
+TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams& params, std::stop_token stop = {});
 
 }  // namespace ar
