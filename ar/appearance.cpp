@@ -229,11 +229,13 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
     }
     if (int(leads.size()) >= params_.minTellingCells) {
       float lead = float(std::accumulate(leads.begin(), leads.end(), 0.0) / double(leads.size()));
+      if (lead < v.margin) v.marginAgainst = b;
       v.margin = std::min(v.margin, lead);
       decided = lead >= params_.minMargin;
     } else {
       float overall = v.self - trimmedMean(distinctScores[size_t(b)], params_.trim);
       decided = overall >= params_.minOverallMargin;
+      if (overall < v.margin) v.marginAgainst = b;
       v.margin = std::min(v.margin, overall);
     }
     if (!decided || seenChroma.empty()) continue;

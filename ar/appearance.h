@@ -42,6 +42,7 @@ struct AppearanceVerdict {
   float bestOther = -1;        // trimmed mean correlation of the nearest other target
   int bestOtherTarget = -1;
   float margin = 0;            // smallest lead over another target where they differ
+  int marginAgainst = -1;      // that target
   float colourLead = 1;        // smallest colour lead (1: all cells side with the target)
   int colourAgainst = -1;      // the target it was measured against
   float shared = 1;

@@ -33,7 +33,7 @@ bool insideQuad(const std::array<cv::Point2f, 4>& q, cv::Point2f p) {
 Detector::Detector(std::shared_ptr<const TargetDatabase> database, DetectorParams params)
     : db_(std::move(database)), params_(params) {
   orb_ = cv::ORB::create(params_.frameFeatures, params_.pyramidScale, params_.pyramidLevels, 15, 0, 2,
-                         cv::ORB::HARRIS_SCORE, 31, params_.fastThreshold);
+                         params_.harrisScore ? cv::ORB::HARRIS_SCORE : cv::ORB::FAST_SCORE, 31, params_.fastThreshold);
 }
 
 Detection Detector::describe(int target, const cv::Matx33d& canonicalToFrame) const {
@@ -136,11 +136,14 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     grid[size_t(gy * gw + gx)].push_back(i);
   }
 
+  const auto loopStart = Clock::now();
+  std::vector<size_t> outTrace;  // trace entry of each detection in `out`
+  const int topVotes = order.empty() ? 0 : votes[size_t(order[0])];
   for (int t : order) {
     if (int(out.size()) >= params_.maxCards) break;
-    auto tg0 = Clock::now();
+    if (float(votes[size_t(t)]) < params_.minVoteShare * float(topVotes) && votes[size_t(t)] < params_.sureVotes) break;
     trace_.push_back({t, votes[size_t(t)]});
-    CandidateTrace& tr = trace_.back();
+    const size_t traceIndex = trace_.size() - 1;
     using Stage = CandidateTrace::Stage;
     const TargetModel& model = db_->targets()[size_t(t)];
     const auto& f = model.features;
@@ -164,17 +167,22 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
       if (pass == 1 && src.size() == firstPass) break;  // nothing more to try
       if (pass == 0) firstPass = src.size();
       if (int(src.size()) < params_.minInliers) continue;
-      hm = cv::findHomography(src, dst, params_.robustMethod, params_.ransacPixels, inl, pass == 0 ? 1000 : 3000, 0.995);
+      hm = cv::findHomography(src, dst, params_.robustMethod, params_.ransacPixels, inl,
+                              pass == 0 ? params_.firstPassIterations : params_.secondPassIterations, 0.995);
       inliers = hm.empty() ? 0 : cv::countNonZero(inl);
-      if (inliers >= params_.minInliers && plausibleQuad(projectCorners(cv::Matx33d(hm), model.grey.size()), grey.size())) break;
+      if (inliers < params_.minInliers) {
+        hm.release();
+        continue;
+      }
+      if (plausibleQuad(projectCorners(cv::Matx33d(hm), model.grey.size()), grey.size())) break;
       hm.release();
     }
-    tr.inliers = inliers;
+    trace_[traceIndex].inliers = inliers;
     if (hm.empty()) continue;
-    tr.reached = Stage::Quad;
+    trace_[traceIndex].reached = Stage::Quad;
     cv::Matx33d h(hm);
     auto quad = projectCorners(h, model.grey.size());
-    tr.reached = Stage::Spread;
+    trace_[traceIndex].reached = Stage::Spread;
     // The agreeing features must cover a fair part of the card, not one spot.
     std::vector<cv::Point2f> inSrc;
     for (size_t i = 0; i < src.size(); ++i)
@@ -182,12 +190,17 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     std::vector<cv::Point2f> hull;
     cv::convexHull(inSrc, hull);
     if (cv::contourArea(hull) < 0.008 * model.grey.size().area()) continue;
-    tr.reached = Stage::Overlap;
+    trace_[traceIndex].reached = Stage::Overlap;
+    // A card already reported here: this candidate may still be the right
+    // one (two cards can share a drawn part, and the first fit may have
+    // locked onto it shifted), so it is checked in full and the better
+    // likeness keeps the place — when it has a fair share of the votes.
     cv::Point2f centre = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f;
-    bool taken = false;
-    for (auto& d : out) taken = taken || insideQuad(d.corners, centre);
-    if (taken) continue;
-    tr.reached = Stage::Refit;
+    int overlapping = -1;
+    for (size_t i = 0; i < out.size(); ++i)
+      if (insideQuad(out[i].corners, centre)) overlapping = int(i);
+    if (overlapping >= 0 && votes[size_t(t)] * 2 < trace_[outTrace[size_t(overlapping)]].votes) continue;
+    trace_[traceIndex].reached = Stage::Refit;
 
     // Guided matching with every feature of the target.
     std::vector<cv::Point2f> q(quad.begin(), quad.end());
@@ -234,32 +247,47 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
       }
     }
     auto tg1 = Clock::now();
-    timings_.geometry += ms(tg0, tg1);
-    if (params_.refine) alignToFrame(grey, model, h, params_.refineIterations);
+    if (params_.refine) alignToFrame(grey, model, h, params_.refineIterations, params_.refinePoints);
     auto tg2 = Clock::now();
     timings_.refinement += ms(tg1, tg2);
     quad = projectCorners(h, model.grey.size());
     if (!plausibleQuad(quad, grey.size())) continue;
-    tr.reached = Stage::Appearance;
-    tr.inliers = inliers;
+    trace_[traceIndex].reached = Stage::Appearance;
+    trace_[traceIndex].inliers = inliers;
     AppearanceVerdict verdict;
     if (params_.verify) {
       verdict = db_->appearance().verify(pyramid, h, t, model.grey.size(), colour);
       timings_.verification += ms(tg2, Clock::now());
-      tr.self = verdict.self;
-      tr.other = verdict.margin;
+      trace_[traceIndex].self = verdict.self;
+      trace_[traceIndex].other = verdict.margin;
       if (!verdict.accepted) continue;
     }
-    tr.reached = Stage::Accepted;
     Detection d = describe(t, h);
     d.inliers = inliers;
     d.score = verdict.self;
     d.margin = verdict.margin;
+    if (overlapping >= 0) {
+      auto& held = out[size_t(overlapping)];
+      if (d.score <= held.score) {
+        trace_[traceIndex].reached = Stage::Overlap;
+        continue;
+      }
+      trace_[outTrace[size_t(overlapping)]].reached = Stage::Overlap;
+      held = std::move(d);
+      outTrace[size_t(overlapping)] = traceIndex;
+      trace_[traceIndex].reached = Stage::Accepted;
+      continue;
+    }
+    trace_[traceIndex].reached = Stage::Accepted;
     out.push_back(std::move(d));
+    outTrace.push_back(traceIndex);
   }
+  const auto loopEnd = Clock::now();
+  timings_.geometry = ms(loopStart, loopEnd) - timings_.refinement - timings_.verification;
   if (out.empty() && params_.designPass && !db_->designIndex().empty()) {
     auto found = detectByDesign(grey, pyramid, colour);
     if (found.target >= 0) out.push_back(found);
+    timings_.design = ms(loopEnd, Clock::now());
   }
   timings_.total = ms(t0, Clock::now());
   return out;
@@ -298,7 +326,7 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   int best = probe.bestOtherTarget >= 0 && probe.bestOther > probe.self ? probe.bestOtherTarget : 0;
   tr.target = best;
   const TargetModel& model = db_->targets()[size_t(best)];
-  if (params_.refine && !alignToFrame(grey, model, h, params_.refineIterations).ok) return {};
+  if (params_.refine && !alignToFrame(grey, model, h, params_.refineIterations, params_.refinePoints).ok) return {};
   if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
   auto verdict = db_->appearance().verify(pyramid, h, best, canonical, colour);
   tr.self = verdict.self;

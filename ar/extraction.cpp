@@ -9,10 +9,10 @@
 namespace ar {
 
 std::string ExtractionParams::key() const {
-  return fmt::format("orb-db v{} long{} f{} t{} tilt{} dirs{} lv{} sc{} fast{} sh{}/{}/{} share{} track{}", formatVersion,
+  return fmt::format("orb-db v{} long{} f{} t{} tilt{} dirs{} lv{} sc{} fast{} sh{}/{}/{} share{} track{}{}", formatVersion,
                      canonicalLongSide, frontalFeatures, tiltedFeatures, tiltDegrees, tiltDirections, pyramidLevels,
                      pyramidScale, fastThreshold, sharedDistance, sharedNearbyDistance, sharedNearbyPixels,
-                     distinctPatchShare, trackPoints);
+                     distinctPatchShare, trackPoints, indexTables == 6 && indexBits == 16 ? std::string() : fmt::format(" tables{}/{}", indexTables, indexBits));
 }
 
 cv::Mat canonicalGrey(const cv::Mat& bgr, const ExtractionParams& params) {

@@ -34,6 +34,10 @@ struct ExtractionParams {
   // Share of a feature's patch that must lie where the pictures differ.
   float distinctPatchShare = 0.35f;
   int trackPoints = 140;
+  // Hash tables of the index of distinctive features (built on load, not
+  // cached): more find more true neighbours and cost more per lookup.
+  int indexTables = 6;
+  int indexBits = 16;
   int formatVersion = 3;
 
   // Every value in text, for the cache key.

@@ -121,7 +121,10 @@ void TargetDatabase::finish() {
     canonical.push_back(targets_[t].grey);
     colour.push_back(targets_[t].colour);
   }
-  index_.build(desc, labels);
+  HammingIndexParams indexParams;
+  indexParams.tables = params_.indexTables;
+  indexParams.bitsPerKey = params_.indexBits;
+  index_.build(desc, labels, indexParams);
   appearance_.build(canonical, colour);
 
   designFeatures_.clear();
