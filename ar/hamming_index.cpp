@@ -8,28 +8,6 @@
 namespace ar {
 namespace {
 
-// Marks the entries a query has already measured; one per thread so the
-// shared index stays read-only.
-struct Seen {
-  std::vector<std::uint32_t> stamp;
-  std::uint32_t query = 0;
-
-  void start(int count) {
-    if (stamp.size() < size_t(count)) stamp.resize(size_t(count), 0);
-    if (++query == 0) {  // wrapped: start again from a clean slate
-      std::fill(stamp.begin(), stamp.end(), 0);
-      query = 1;
-    }
-  }
-  bool first(std::uint32_t e) {
-    if (stamp[e] == query) return false;
-    stamp[e] = query;
-    return true;
-  }
-};
-
-thread_local Seen seen;
-
 }  // namespace
 
 void HammingIndex::build(const cv::Mat& descriptors, std::vector<int> labels, HammingIndexParams params) {
@@ -74,18 +52,38 @@ std::uint32_t HammingIndex::key(const std::uint64_t* d, int table) const {
 
 template <class Visit>
 void HammingIndex::forEachCandidate(const std::uint64_t* d, Visit&& visit) const {
-  seen.start(count_);
-  for (int t = 0; t < params_.tables; ++t) {
+  // An entry may turn up in several tables: it is simply measured again
+  // (both visitors keep the nearest), which is cheaper than remembering it.
+  // All buckets are located first and fetched ahead, so their cache misses
+  // overlap instead of following one another.
+  struct Probe {
+    std::uint32_t table, key, begin, end;
+  };
+  constexpr int kMaxProbes = 16 * 33;
+  Probe probes[kMaxProbes];
+  int count = 0;
+  for (int t = 0; t < params_.tables && count + params_.bitsPerKey + 1 <= kMaxProbes; ++t) {
     const std::uint32_t base = key(d, t);
-    const auto& off = offsets_[size_t(t)];
-    const auto& mem = members_[size_t(t)];
-    for (int probe = -1; probe < params_.bitsPerKey; ++probe) {
-      std::uint32_t k = probe < 0 ? base : base ^ (1u << probe);
-      for (std::uint32_t j = off[k]; j < off[k + 1]; ++j) {
-        std::uint32_t e = mem[j];
-        if (!seen.first(e)) continue;
-        visit(int(e), hammingDistance(d, &words_[size_t(e) * 4]));
-      }
+    const std::uint32_t* off = offsets_[size_t(t)].data();
+    for (int flip = -1; flip < params_.bitsPerKey; ++flip) {
+      std::uint32_t k = flip < 0 ? base : base ^ (1u << flip);
+      __builtin_prefetch(off + k);
+      probes[count++] = {std::uint32_t(t), k, 0, 0};
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    Probe& p = probes[i];
+    const auto& off = offsets_[p.table];
+    p.begin = off[p.key];
+    p.end = off[p.key + 1];
+    if (p.begin < p.end) __builtin_prefetch(&words_[size_t(members_[p.table][p.begin]) * 4]);
+  }
+  for (int i = 0; i < count; ++i) {
+    const Probe& p = probes[i];
+    const auto& mem = members_[p.table];
+    for (std::uint32_t j = p.begin; j < p.end; ++j) {
+      std::uint32_t e = mem[j];
+      visit(int(e), hammingDistance(d, &words_[size_t(e) * 4]));
     }
   }
 }
