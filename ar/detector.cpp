@@ -127,6 +127,8 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   auto t2 = Clock::now();
   timings_.matching = ms(t1, t2);
 
+  float keySizes[2] = {1e9f, 0.f};  // smallest and largest frame feature
+  for (auto& k : keypoints_) keySizes[0] = std::min(keySizes[0], k.size), keySizes[1] = std::max(keySizes[1], k.size);
   // Frame keypoints by 16-pixel cell, for the guided matching.
   const int cell = 16;
   const int gw = grey.cols / cell + 1, gh = grey.rows / cell + 1;
@@ -167,8 +169,11 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
       if (pass == 1 && src.size() == firstPass) break;  // nothing more to try
       if (pass == 0) firstPass = src.size();
       if (int(src.size()) < params_.minInliers) continue;
-      hm = cv::findHomography(src, dst, params_.robustMethod, params_.ransacPixels, inl,
-                              pass == 0 ? params_.firstPassIterations : params_.secondPassIterations, 0.995);
+      // A well-voted candidate is worth twice the search: it is most often
+      // a card, and another card sharing the frame's design adds outliers.
+      int iterations = pass == 0 ? params_.firstPassIterations : params_.secondPassIterations;
+      if (votes[size_t(t)] >= params_.sureVotes) iterations *= 2;
+      hm = cv::findHomography(src, dst, params_.robustMethod, params_.ransacPixels, inl, iterations, 0.995);
       inliers = hm.empty() ? 0 : cv::countNonZero(inl);
       if (inliers < params_.minInliers) {
         hm.release();
@@ -208,9 +213,11 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     std::vector<int> bestFeature(keypoints_.size(), -1), bestDist(keypoints_.size(), 256);
     const int r = params_.guidedRadius;
     for (int j = 0; j < f.descriptors.rows; ++j) {
+      // No frame feature has a size this feature could be seen at.
+      float expected = float(f.sizes[size_t(j)] * scale);
+      if (expected > keySizes[1] * 2.2f || expected * 2.2f < keySizes[0]) continue;
       cv::Point2f p = applyHomography(h, f.points[size_t(j)]);
       if (p.x < -r || p.y < -r || p.x >= grey.cols + r || p.y >= grey.rows + r) continue;
-      float expected = float(f.sizes[size_t(j)] * scale);
       const auto* dj = reinterpret_cast<const std::uint64_t*>(f.descriptors.ptr(j));
       int gx0 = std::max(0, int(p.x - r) / cell), gx1 = std::min(gw - 1, int(p.x + r) / cell);
       int gy0 = std::max(0, int(p.y - r) / cell), gy1 = std::min(gh - 1, int(p.y + r) / cell);
@@ -247,7 +254,7 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
       }
     }
     auto tg1 = Clock::now();
-    if (params_.refine) alignToFrame(grey, model, h, params_.refineIterations, params_.refinePoints);
+    if (params_.refine) refine(grey, model, h);
     auto tg2 = Clock::now();
     timings_.refinement += ms(tg1, tg2);
     quad = projectCorners(h, model.grey.size());
@@ -293,6 +300,10 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   return out;
 }
 
+bool Detector::refine(const cv::Mat& grey, const TargetModel& model, cv::Matx33d& h) const {
+  return alignToFrame(grey, model, h, params_.refineIterations, params_.refinePoints).ok;
+}
+
 Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour) {
   // Every card of the series carries the same frame: locate a card by it,
   // then let the appearance check say which card it is (or none).
@@ -326,7 +337,7 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   int best = probe.bestOtherTarget >= 0 && probe.bestOther > probe.self ? probe.bestOtherTarget : 0;
   tr.target = best;
   const TargetModel& model = db_->targets()[size_t(best)];
-  if (params_.refine && !alignToFrame(grey, model, h, params_.refineIterations, params_.refinePoints).ok) return {};
+  if (params_.refine && !refine(grey, model, h)) return {};
   if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
   auto verdict = db_->appearance().verify(pyramid, h, best, canonical, colour);
   tr.self = verdict.self;

@@ -52,8 +52,9 @@ struct DetectorParams {
   // that fails, and a second card in the frame has votes of its own.
   float minVoteShare = 0.2f;
   int sureVotes = 15;
-  // Robust fit iterations, on the nearest matches and on all of them. A
-  // failing fit runs them all, and most candidates fail.
+  // Robust fit iterations, on the nearest matches and on all of them,
+  // doubled for a candidate with `sureVotes`. A failing fit runs them all,
+  // and most candidates fail.
   int firstPassIterations = 500;
   int secondPassIterations = 1500;
   int minInliers = 10;
@@ -112,6 +113,8 @@ class Detector {
 
  private:
   void extract(const cv::Mat& grey, const cv::Mat& mask);
+  // Sub-pixel alignment of `h` (canonical → frame); false when it failed.
+  bool refine(const cv::Mat& grey, const TargetModel& model, cv::Matx33d& h) const;
   Detection detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour);
 
   std::shared_ptr<const TargetDatabase> db_;

@@ -1,10 +1,11 @@
 #pragma once
 // Features of one target picture, extracted once at a canonical scale.
 //
-// ORB keypoints come from the picture seen straight on and from four views
-// tilted by 50° about different axes (binary descriptors do not survive a
-// strong tilt, so the tilt is simulated here instead of hoped for at run
-// time), each over a pyramid of scales for cards seen small. Every point
+// ORB keypoints come from the picture seen straight on, from four views
+// tilted by 50° about different axes and four by 65° between them (binary
+// descriptors do not survive a strong tilt, so the tilt is simulated here
+// instead of hoped for at run time), each over a pyramid of scales for
+// cards seen small. Every point
 // is stored in canonical picture coordinates.
 
 #include <cstdint>
@@ -22,6 +23,11 @@ struct ExtractionParams {
   int tiltedFeatures = 700;
   float tiltDegrees = 50;
   int tiltDirections = 4;
+  // A second ring of steeper views, between the first ring's axes (0:
+  // none): cards held at 55–60° were missed for want of features that
+  // survive such a squeeze.
+  float steepTiltDegrees = 65;
+  int steepTiltFeatures = 400;
   int pyramidLevels = 8;
   float pyramidScale = 1.25f;
   int fastThreshold = 10;
