@@ -8,8 +8,8 @@
 //   bench_recognition_bench --benchmark_min_time=0.01   a quick smoke run on a small subset
 //   set:    --views=N --free=N --cards=N --sequences=N --seed=N
 //   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --share=X --candidates=N
-//           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --tables=N --bits=N
-//           --refine-points=N --levels=N --fast-score --no-design
+//           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --tables=N --bits=N
+//           --refine-points=N --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
 //   output: --no-naive (ours only), --dump=DIR (misses and false reports as pictures)
 //
 // Sampling: tilt 0–60° about a random axis, any turn, the card's image
@@ -120,12 +120,19 @@ Options parse(int argc, char** argv) {
       o.extraction.tiltDegrees = float(std::atof(v));
     } else if (auto v = value("--directions=")) {
       o.extraction.tiltDirections = std::atoi(v);
+    } else if (auto v = value("--steep=")) {
+      o.extraction.steepTiltDegrees = float(std::atof(v));
+      if (const char* comma = std::strchr(v, ',')) o.extraction.steepTiltFeatures = std::atoi(comma + 1);
     } else if (auto v = value("--tilted=")) {
       o.extraction.tiltedFeatures = std::atoi(v);
     } else if (auto v = value("--levels=")) {
       o.detector.pyramidLevels = std::atoi(v);
     } else if (a == "--fast-score") {
       o.detector.harrisScore = false;
+    } else if (auto v = value("--design-distance=")) {
+      o.detector.designDistance = std::atoi(v);
+    } else if (auto v = value("--design-inliers=")) {
+      o.detector.designInliers = std::atoi(v);
     } else if (a == "--no-design") {
       o.detector.designPass = false;
     } else if (a == "--no-naive") {
