@@ -108,9 +108,12 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   // correspondence for its geometric test, since a true match that another
   // target's lookalike crowds out of the vote is still a true match.
   std::vector<int> votes(static_cast<size_t>(db_->size()), 0);
-  HammingIndex::Hit hits[4];
+  std::vector<HammingIndex::Hit> allHits;
+  std::vector<int> hitCounts;
+  index.nearestLabelsAll(descriptors_, 4, allHits, hitCounts);
   for (int q = 0; q < descriptors_.rows; ++q) {
-    int n = index.nearestLabels(descriptors_.ptr(q), 4, hits);
+    const HammingIndex::Hit* hits = &allHits[size_t(q) * 4];
+    int n = hitCounts[size_t(q)];
     if (n == 0 || hits[0].distance > params_.maxDistance) continue;
     bool vote = n < 2 || float(hits[0].distance) < params_.ratio * float(hits[1].distance);
     if (vote) ++votes[size_t(db_->entryTarget(hits[0].entry))];
@@ -310,8 +313,10 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   const HammingIndex& index = db_->designIndex();
   const TargetModel& first = db_->targets()[0];
   std::vector<cv::Point2f> src, dst;
+  std::vector<HammingIndex::Nearest> nearest;
+  index.nearestNotLabelledAll(descriptors_, -1, nearest);
   for (int q = 0; q < descriptors_.rows; ++q) {
-    auto n = index.nearestNotLabelled(descriptors_.ptr(q), -1);
+    const auto& n = nearest[size_t(q)];
     if (n.entry < 0 || n.distance > params_.designDistance) continue;
     src.push_back(first.features.points[size_t(db_->designFeatures()[size_t(n.entry)])]);
     dst.push_back(keypoints_[size_t(q)].pt);
