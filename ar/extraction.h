@@ -27,7 +27,7 @@ struct ExtractionParams {
   // none): cards held at 55–60° were missed for want of features that
   // survive such a squeeze.
   float steepTiltDegrees = 65;
-  int steepTiltFeatures = 400;
+  int steepTiltFeatures = 500;
   int pyramidLevels = 8;
   float pyramidScale = 1.25f;
   int fastThreshold = 10;

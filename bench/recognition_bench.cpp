@@ -297,8 +297,16 @@ int main(int argc, char** argv) {
             d.size() == 1 && detector.trace().back().target == x.target)
           how += " (last candidate)";
         const auto& v = set[size_t(index - 1)];
-        std::fprintf(stderr, "WRONG view %d (card %d, fill %.2f tilt %.0f hidden %.2f): reported %d, score %.2f margin %.2f, %s, corners off by %.1f px\n",
-                     index - 1, card, v.fill, v.tilt, v.hidden, x.target, x.score, x.margin, how.c_str(), cornerError(x.corners, v.corners));
+        cv::Mat grey;
+        cv::cvtColor(g, grey, cv::COLOR_BGR2GRAY);
+        const auto& model = load.database->targets()[size_t(x.target)];
+        auto at = load.database->appearance().verify(ar::greyPyramid(grey, 4), x.homography * model.pictureToCanonical.inv(), x.target,
+                                                     model.grey.size(), g);
+        std::string tried;
+        for (auto& t : detector.trace()) tried += fmt::format(" [{}: {} votes, {} inliers, stage {}]", t.target, t.votes, t.inliers, int(t.reached));
+        std::fprintf(stderr, "WRONG view %d (card %d, fill %.2f tilt %.0f hidden %.2f): reported %d, score %.2f margin %.2f shared %.2f, %s, corners off by %.1f px; tried%s\n",
+                     index - 1, card, v.fill, v.tilt, v.hidden, x.target, x.score, x.margin, at.shared, how.c_str(), cornerError(x.corners, v.corners),
+                     tried.c_str());
       }
     if (card >= 0 && std::none_of(d.begin(), d.end(), [&](auto& x) { return x.target == card; })) {
       static const char* stages[] = {"homography", "quad", "spread", "overlap", "refit", "appearance", "accepted"};
