@@ -42,7 +42,7 @@ bool plausibleQuad(const std::array<cv::Point2f, 4>& q, cv::Size frame, double m
   return minSide >= 12;
 }
 
-AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target, cv::Matx33d& h, int iterations) {
+AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target, cv::Matx33d& h, int iterations, int maxPoints) {
   AlignmentResult res;
   const auto& pts = target.features.trackPoints;
   if (pts.size() < 12) return res;
@@ -87,7 +87,9 @@ AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target
     const int win = 15;
     const double margin = win * 0.75 + 1;
     std::vector<cv::Point2f> from, to, model;
-    for (auto& p : pts) {
+    const size_t step = std::max<size_t>(1, (pts.size() + size_t(std::max(1, maxPoints)) - 1) / size_t(std::max(1, maxPoints)));
+    for (size_t i = 0; i < pts.size(); i += step) {
+      const cv::Point2f& p = pts[i];
       cv::Point2f f = applyHomography(shift * current, p);
       if (f.x < margin || f.y < margin || f.x >= box.width - margin || f.y >= box.height - margin) continue;
       if (cv::pointPolygonTest(local, f, true) < margin) continue;

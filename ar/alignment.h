@@ -19,7 +19,10 @@ struct AlignmentResult {
 };
 
 // `canonicalToFrame` is refined in place when the alignment succeeds.
-AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target, cv::Matx33d& canonicalToFrame, int iterations = 2);
+// `maxPoints`: at most this many of the target's track points are followed
+// (spread over all of them).
+AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target, cv::Matx33d& canonicalToFrame, int iterations = 2,
+                             int maxPoints = 1 << 30);
 
 // The canonical corners of a target seen through `canonicalToFrame`.
 std::array<cv::Point2f, 4> projectCorners(const cv::Matx33d& canonicalToFrame, cv::Size canonical);

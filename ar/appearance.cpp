@@ -47,6 +47,16 @@ float trimmedMean(std::vector<float>& v, float trim) {
   return float(s / double(v.size() - drop));
 }
 
+// Mean of the middle values: `trim` of them dropped at each end.
+float centralMean(std::vector<float>& v, float trim) {
+  std::sort(v.begin(), v.end());
+  size_t drop = size_t(float(v.size()) * trim);
+  if (2 * drop >= v.size()) drop = (v.size() - 1) / 2;
+  double s = 0;
+  for (size_t i = drop; i < v.size() - drop; ++i) s += v[i];
+  return float(s / double(v.size() - 2 * drop));
+}
+
 constexpr float kFlat = 5.0f;  // grey levels: below this a cell carries no pattern
 constexpr double kSoften = 0.8;  // thumbnail pixels
 
@@ -228,12 +238,14 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
       leads.push_back(sa - sb);
     }
     if (int(leads.size()) >= params_.minTellingCells) {
-      float lead = float(std::accumulate(leads.begin(), leads.end(), 0.0) / double(leads.size()));
+      float lead = centralMean(leads, params_.leadTrim);
+      if (lead < v.margin) v.marginAgainst = b;
       v.margin = std::min(v.margin, lead);
       decided = lead >= params_.minMargin;
     } else {
       float overall = v.self - trimmedMean(distinctScores[size_t(b)], params_.trim);
       decided = overall >= params_.minOverallMargin;
+      if (overall < v.margin) v.marginAgainst = b;
       v.margin = std::min(v.margin, overall);
     }
     if (!decided || seenChroma.empty()) continue;

@@ -22,6 +22,9 @@ struct AppearanceParams {
   // and the fewest such cells that make a decision.
   float minMargin = 0.2f;
   int minTellingCells = 3;
+  // The lead is the mean of the middle cells, this share dropped at each
+  // end: a finger over the card's telling part must not decide, either way.
+  float leadTrim = 0.25f;
   float minOverallMargin = 0.15f;  // lead on the whole distinctive area, when too few cells tell
   // Colour: on cells where two targets' chromaticities (relative to each
   // picture's average colour, ×300) are this far apart, the frame must side
@@ -42,6 +45,7 @@ struct AppearanceVerdict {
   float bestOther = -1;        // trimmed mean correlation of the nearest other target
   int bestOtherTarget = -1;
   float margin = 0;            // smallest lead over another target where they differ
+  int marginAgainst = -1;      // that target
   float colourLead = 1;        // smallest colour lead (1: all cells side with the target)
   int colourAgainst = -1;      // the target it was measured against
   float shared = 1;

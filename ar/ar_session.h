@@ -10,9 +10,11 @@
 // with ar::injectedCamera() (the automation protocol's camera requests)
 // are shown and tracked instead.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "ar/image_tracker.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflect.h"
@@ -20,7 +22,6 @@
 
 namespace ar {
 
-class ImageTracker;
 class TrackingWorker;
 
 class ArSession : public engine::Component {

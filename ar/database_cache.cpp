@@ -178,15 +178,15 @@ bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, con
 }
 
 DatabaseLoad loadOrBuildDatabase(const std::vector<ImageTarget>& targets, const ExtractionParams& params,
-                                 std::filesystem::path cacheFolder) {
+                                 std::filesystem::path cacheFolder, std::stop_token stop) {
   auto pictures = loadTargetPictures(targets);
-  DatabaseLoad load = loadOrBuildDatabase(pictures, params, std::move(cacheFolder));
+  DatabaseLoad load = loadOrBuildDatabase(pictures, params, std::move(cacheFolder), std::move(stop));
   load.skipped = int(targets.size() - pictures.size());
   return load;
 }
 
 DatabaseLoad loadOrBuildDatabase(const std::vector<TargetPicture>& pictures, const ExtractionParams& params,
-                                 std::filesystem::path cacheFolder) {
+                                 std::filesystem::path cacheFolder, std::stop_token stop) {
   DatabaseLoad load;
   if (cacheFolder.empty()) cacheFolder = engine::platform::cacheFolder();
   std::uint64_t key = databaseKey(pictures, params);
@@ -200,7 +200,12 @@ DatabaseLoad loadOrBuildDatabase(const std::vector<TargetPicture>& pictures, con
   }
   if (!pictures.empty() && std::filesystem::exists(load.cacheFile))
     engine::logWarning("image tracker: the feature cache {} is unusable ({}); rebuilding it", load.cacheFile.string(), why);
-  auto db = TargetDatabase::build(pictures, params);
+  auto db = TargetDatabase::build(pictures, params, stop);
+  if (!db) {
+    load.database = std::make_shared<TargetDatabase>();
+    load.cancelled = true;
+    return load;
+  }
   if (!pictures.empty()) {
     std::string error;
     if (!writeDatabaseCache(load.cacheFile, key, *db, error))

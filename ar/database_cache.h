@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,16 @@ struct DatabaseLoad {
   bool fromCache = false;
   std::filesystem::path cacheFile;
   int skipped = 0;  // targets whose picture could not be read
+  bool cancelled = false;  // `stop` came first: the database is empty and no cache was written
 };
 
 // Reads the pictures (skipping, with a log line, those that cannot be read),
 // then the cache or, failing that, extracts and writes the cache.
-// `cacheFolder` empty: the platform's cache folder.
+// `cacheFolder` empty: the platform's cache folder. A requested `stop`
+// abandons an extraction within one of its steps.
 DatabaseLoad loadOrBuildDatabase(const std::vector<ImageTarget>& targets, const ExtractionParams& params = {},
-                                 std::filesystem::path cacheFolder = {});
+                                 std::filesystem::path cacheFolder = {}, std::stop_token stop = {});
 DatabaseLoad loadOrBuildDatabase(const std::vector<TargetPicture>& pictures, const ExtractionParams& params,
-                                 std::filesystem::path cacheFolder);
+                                 std::filesystem::path cacheFolder, std::stop_token stop = {});
 
 }  // namespace ar

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stop_token>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -85,6 +86,21 @@ TEST_F(Database, ReadsItsCacheBackAndRebuildsWhenAPictureChanges) {
   auto third = load();
   EXPECT_FALSE(third.fromCache);
   EXPECT_NE(third.cacheFile, first.cacheFile);
+}
+
+TEST_F(Database, AStoppedBuildCachesNothingAndTheNextLoadExtractsAgain) {
+  std::stop_source stop;
+  stop.request_stop();
+  auto abandoned = loadOrBuildDatabase(targets, params, dir.path / "cache", stop.get_token());
+  EXPECT_TRUE(abandoned.cancelled);
+  ASSERT_NE(abandoned.database, nullptr);
+  EXPECT_TRUE(abandoned.database->empty());
+  EXPECT_FALSE(std::filesystem::exists(abandoned.cacheFile));
+
+  auto next = load();
+  EXPECT_FALSE(next.cancelled);
+  EXPECT_FALSE(next.fromCache);
+  EXPECT_EQ(next.database->size(), 2);
 }
 
 TEST_F(Database, RebuildsATruncatedOrForeignCacheFile) {

@@ -33,7 +33,7 @@ bool insideQuad(const std::array<cv::Point2f, 4>& q, cv::Point2f p) {
 Detector::Detector(std::shared_ptr<const TargetDatabase> database, DetectorParams params)
     : db_(std::move(database)), params_(params) {
   orb_ = cv::ORB::create(params_.frameFeatures, params_.pyramidScale, params_.pyramidLevels, 15, 0, 2,
-                         cv::ORB::HARRIS_SCORE, 31, params_.fastThreshold);
+                         params_.harrisScore ? cv::ORB::HARRIS_SCORE : cv::ORB::FAST_SCORE, 31, params_.fastThreshold);
 }
 
 Detection Detector::describe(int target, const cv::Matx33d& canonicalToFrame) const {
@@ -108,9 +108,12 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   // correspondence for its geometric test, since a true match that another
   // target's lookalike crowds out of the vote is still a true match.
   std::vector<int> votes(static_cast<size_t>(db_->size()), 0);
-  HammingIndex::Hit hits[4];
+  std::vector<HammingIndex::Hit> allHits;
+  std::vector<int> hitCounts;
+  index.nearestLabelsAll(descriptors_, 4, allHits, hitCounts);
   for (int q = 0; q < descriptors_.rows; ++q) {
-    int n = index.nearestLabels(descriptors_.ptr(q), 4, hits);
+    const HammingIndex::Hit* hits = &allHits[size_t(q) * 4];
+    int n = hitCounts[size_t(q)];
     if (n == 0 || hits[0].distance > params_.maxDistance) continue;
     bool vote = n < 2 || float(hits[0].distance) < params_.ratio * float(hits[1].distance);
     if (vote) ++votes[size_t(db_->entryTarget(hits[0].entry))];
@@ -127,6 +130,8 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   auto t2 = Clock::now();
   timings_.matching = ms(t1, t2);
 
+  float keySizes[2] = {1e9f, 0.f};  // smallest and largest frame feature
+  for (auto& k : keypoints_) keySizes[0] = std::min(keySizes[0], k.size), keySizes[1] = std::max(keySizes[1], k.size);
   // Frame keypoints by 16-pixel cell, for the guided matching.
   const int cell = 16;
   const int gw = grey.cols / cell + 1, gh = grey.rows / cell + 1;
@@ -136,11 +141,14 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     grid[size_t(gy * gw + gx)].push_back(i);
   }
 
+  const auto loopStart = Clock::now();
+  std::vector<size_t> outTrace;  // trace entry of each detection in `out`
+  const int topVotes = order.empty() ? 0 : votes[size_t(order[0])];
   for (int t : order) {
     if (int(out.size()) >= params_.maxCards) break;
-    auto tg0 = Clock::now();
+    if (float(votes[size_t(t)]) < params_.minVoteShare * float(topVotes) && votes[size_t(t)] < params_.sureVotes) break;
     trace_.push_back({t, votes[size_t(t)]});
-    CandidateTrace& tr = trace_.back();
+    const size_t traceIndex = trace_.size() - 1;
     using Stage = CandidateTrace::Stage;
     const TargetModel& model = db_->targets()[size_t(t)];
     const auto& f = model.features;
@@ -164,17 +172,25 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
       if (pass == 1 && src.size() == firstPass) break;  // nothing more to try
       if (pass == 0) firstPass = src.size();
       if (int(src.size()) < params_.minInliers) continue;
-      hm = cv::findHomography(src, dst, params_.robustMethod, params_.ransacPixels, inl, pass == 0 ? 1000 : 3000, 0.995);
+      // A well-voted candidate is worth twice the search: it is most often
+      // a card, and another card sharing the frame's design adds outliers.
+      int iterations = pass == 0 ? params_.firstPassIterations : params_.secondPassIterations;
+      if (votes[size_t(t)] >= params_.sureVotes) iterations *= 2;
+      hm = cv::findHomography(src, dst, params_.robustMethod, params_.ransacPixels, inl, iterations, 0.995);
       inliers = hm.empty() ? 0 : cv::countNonZero(inl);
-      if (inliers >= params_.minInliers && plausibleQuad(projectCorners(cv::Matx33d(hm), model.grey.size()), grey.size())) break;
+      if (inliers < params_.minInliers) {
+        hm.release();
+        continue;
+      }
+      if (plausibleQuad(projectCorners(cv::Matx33d(hm), model.grey.size()), grey.size())) break;
       hm.release();
     }
-    tr.inliers = inliers;
+    trace_[traceIndex].inliers = inliers;
     if (hm.empty()) continue;
-    tr.reached = Stage::Quad;
+    trace_[traceIndex].reached = Stage::Quad;
     cv::Matx33d h(hm);
     auto quad = projectCorners(h, model.grey.size());
-    tr.reached = Stage::Spread;
+    trace_[traceIndex].reached = Stage::Spread;
     // The agreeing features must cover a fair part of the card, not one spot.
     std::vector<cv::Point2f> inSrc;
     for (size_t i = 0; i < src.size(); ++i)
@@ -182,12 +198,17 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     std::vector<cv::Point2f> hull;
     cv::convexHull(inSrc, hull);
     if (cv::contourArea(hull) < 0.008 * model.grey.size().area()) continue;
-    tr.reached = Stage::Overlap;
+    trace_[traceIndex].reached = Stage::Overlap;
+    // A card already reported here: this candidate may still be the right
+    // one (two cards can share a drawn part, and the first fit may have
+    // locked onto it shifted), so it is checked in full and the better
+    // likeness keeps the place — when it has a fair share of the votes.
     cv::Point2f centre = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f;
-    bool taken = false;
-    for (auto& d : out) taken = taken || insideQuad(d.corners, centre);
-    if (taken) continue;
-    tr.reached = Stage::Refit;
+    int overlapping = -1;
+    for (size_t i = 0; i < out.size(); ++i)
+      if (insideQuad(out[i].corners, centre)) overlapping = int(i);
+    if (overlapping >= 0 && votes[size_t(t)] * 2 < trace_[outTrace[size_t(overlapping)]].votes) continue;
+    trace_[traceIndex].reached = Stage::Refit;
 
     // Guided matching with every feature of the target.
     std::vector<cv::Point2f> q(quad.begin(), quad.end());
@@ -195,9 +216,11 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     std::vector<int> bestFeature(keypoints_.size(), -1), bestDist(keypoints_.size(), 256);
     const int r = params_.guidedRadius;
     for (int j = 0; j < f.descriptors.rows; ++j) {
+      // No frame feature has a size this feature could be seen at.
+      float expected = float(f.sizes[size_t(j)] * scale);
+      if (expected > keySizes[1] * 2.2f || expected * 2.2f < keySizes[0]) continue;
       cv::Point2f p = applyHomography(h, f.points[size_t(j)]);
       if (p.x < -r || p.y < -r || p.x >= grey.cols + r || p.y >= grey.rows + r) continue;
-      float expected = float(f.sizes[size_t(j)] * scale);
       const auto* dj = reinterpret_cast<const std::uint64_t*>(f.descriptors.ptr(j));
       int gx0 = std::max(0, int(p.x - r) / cell), gx1 = std::min(gw - 1, int(p.x + r) / cell);
       int gy0 = std::max(0, int(p.y - r) / cell), gy1 = std::min(gh - 1, int(p.y + r) / cell);
@@ -234,35 +257,54 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
       }
     }
     auto tg1 = Clock::now();
-    timings_.geometry += ms(tg0, tg1);
-    if (params_.refine) alignToFrame(grey, model, h, params_.refineIterations);
+    if (params_.refine) refine(grey, model, h);
     auto tg2 = Clock::now();
     timings_.refinement += ms(tg1, tg2);
     quad = projectCorners(h, model.grey.size());
     if (!plausibleQuad(quad, grey.size())) continue;
-    tr.reached = Stage::Appearance;
-    tr.inliers = inliers;
+    trace_[traceIndex].reached = Stage::Appearance;
+    trace_[traceIndex].inliers = inliers;
     AppearanceVerdict verdict;
     if (params_.verify) {
       verdict = db_->appearance().verify(pyramid, h, t, model.grey.size(), colour);
       timings_.verification += ms(tg2, Clock::now());
-      tr.self = verdict.self;
-      tr.other = verdict.margin;
+      trace_[traceIndex].self = verdict.self;
+      trace_[traceIndex].other = verdict.margin;
       if (!verdict.accepted) continue;
     }
-    tr.reached = Stage::Accepted;
     Detection d = describe(t, h);
     d.inliers = inliers;
     d.score = verdict.self;
     d.margin = verdict.margin;
+    if (overlapping >= 0) {
+      auto& held = out[size_t(overlapping)];
+      if (d.score <= held.score) {
+        trace_[traceIndex].reached = Stage::Overlap;
+        continue;
+      }
+      trace_[outTrace[size_t(overlapping)]].reached = Stage::Overlap;
+      held = std::move(d);
+      outTrace[size_t(overlapping)] = traceIndex;
+      trace_[traceIndex].reached = Stage::Accepted;
+      continue;
+    }
+    trace_[traceIndex].reached = Stage::Accepted;
     out.push_back(std::move(d));
+    outTrace.push_back(traceIndex);
   }
+  const auto loopEnd = Clock::now();
+  timings_.geometry = ms(loopStart, loopEnd) - timings_.refinement - timings_.verification;
   if (out.empty() && params_.designPass && !db_->designIndex().empty()) {
     auto found = detectByDesign(grey, pyramid, colour);
     if (found.target >= 0) out.push_back(found);
+    timings_.design = ms(loopEnd, Clock::now());
   }
   timings_.total = ms(t0, Clock::now());
   return out;
+}
+
+bool Detector::refine(const cv::Mat& grey, const TargetModel& model, cv::Matx33d& h) const {
+  return alignToFrame(grey, model, h, params_.refineIterations, params_.refinePoints).ok;
 }
 
 Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour) {
@@ -271,8 +313,10 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   const HammingIndex& index = db_->designIndex();
   const TargetModel& first = db_->targets()[0];
   std::vector<cv::Point2f> src, dst;
+  std::vector<HammingIndex::Nearest> nearest;
+  index.nearestNotLabelledAll(descriptors_, -1, nearest);
   for (int q = 0; q < descriptors_.rows; ++q) {
-    auto n = index.nearestNotLabelled(descriptors_.ptr(q), -1);
+    const auto& n = nearest[size_t(q)];
     if (n.entry < 0 || n.distance > params_.designDistance) continue;
     src.push_back(first.features.points[size_t(db_->designFeatures()[size_t(n.entry)])]);
     dst.push_back(keypoints_[size_t(q)].pt);
@@ -298,7 +342,7 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   int best = probe.bestOtherTarget >= 0 && probe.bestOther > probe.self ? probe.bestOtherTarget : 0;
   tr.target = best;
   const TargetModel& model = db_->targets()[size_t(best)];
-  if (params_.refine && !alignToFrame(grey, model, h, params_.refineIterations).ok) return {};
+  if (params_.refine && !refine(grey, model, h)) return {};
   if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
   auto verdict = db_->appearance().verify(pyramid, h, best, canonical, colour);
   tr.self = verdict.self;

@@ -8,7 +8,9 @@
 //  3. the targets with most votes get a robust homography (USAC), and the
 //     ones that hold (enough inliers, spread out, a plausible quad) are
 //     matched again with all their features, the shared design included,
-//     guided by that homography, for a better fit;
+//     guided by that homography, for a better fit; a candidate that lands
+//     on a card already found is checked in full too, and the better
+//     likeness keeps the place (cards can share a drawn part);
 //  4. the fit is refined to sub-pixel by aligning the picture;
 //  5. the frame warped onto the card must look like that target and not
 //     like another (the appearance check): when unsure, nothing is reported.
@@ -34,6 +36,9 @@ struct DetectorParams {
   int fastThreshold = 12;
   int pyramidLevels = 6;
   float pyramidScale = 1.25f;
+  // FAST's own score ranks the corners: on the benchmark it found more cards
+  // than the Harris score, for a little less time.
+  bool harrisScore = false;
   // Above 1×1, features are picked per grid cell in turn so clutter cannot
   // take them all; on the benchmark it cost time and gave no recall.
   int gridColumns = 1, gridRows = 1;
@@ -41,7 +46,17 @@ struct DetectorParams {
   float ratio = 0.85f;        // nearest vs nearest of another target, for a vote
   int slack = 10;             // other targets this much farther still get the correspondence
   int minVotes = 5;
-  int maxCandidates = 6;
+  int maxCandidates = 4;
+  // The others must have this share of the best candidate's votes, or
+  // `sureVotes`, to be tried: a candidate of clutter costs a full robust fit
+  // that fails, and a second card in the frame has votes of its own.
+  float minVoteShare = 0.2f;
+  int sureVotes = 15;
+  // Robust fit iterations, on the nearest matches and on all of them,
+  // doubled for a candidate with `sureVotes`. A failing fit runs them all,
+  // and most candidates fail.
+  int firstPassIterations = 500;
+  int secondPassIterations = 1500;
   int minInliers = 10;
   double ransacPixels = 5.0;
   int robustMethod = 32;       // cv::USAC_DEFAULT (LO-RANSAC); MAGSAC lost cards among many outliers here
@@ -53,12 +68,13 @@ struct DetectorParams {
   int designInliers = 15;
   bool refine = true;
   int refineIterations = 1;
+  int refinePoints = 70;      // track points followed by the refinement: half cost, corners still well under a pixel
   bool verify = true;
 };
 
 // Timings of the last detect() call, milliseconds.
 struct DetectorTimings {
-  double features = 0, matching = 0, geometry = 0, refinement = 0, verification = 0, total = 0;
+  double features = 0, matching = 0, geometry = 0, refinement = 0, verification = 0, design = 0, total = 0;
 };
 
 // How far each candidate target got in the last detect() call: for the
@@ -97,6 +113,8 @@ class Detector {
 
  private:
   void extract(const cv::Mat& grey, const cv::Mat& mask);
+  // Sub-pixel alignment of `h` (canonical → frame); false when it failed.
+  bool refine(const cv::Mat& grey, const TargetModel& model, cv::Matx33d& h) const;
   Detection detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour);
 
   std::shared_ptr<const TargetDatabase> db_;

@@ -1,13 +1,15 @@
 #pragma once
 // Features of one target picture, extracted once at a canonical scale.
 //
-// ORB keypoints come from the picture seen straight on and from four views
-// tilted by 50° about different axes (binary descriptors do not survive a
-// strong tilt, so the tilt is simulated here instead of hoped for at run
-// time), each over a pyramid of scales for cards seen small. Every point
+// ORB keypoints come from the picture seen straight on, from four views
+// tilted by 50° about different axes and four by 65° between them (binary
+// descriptors do not survive a strong tilt, so the tilt is simulated here
+// instead of hoped for at run time), each over a pyramid of scales for
+// cards seen small. Every point
 // is stored in canonical picture coordinates.
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,11 @@ struct ExtractionParams {
   int tiltedFeatures = 700;
   float tiltDegrees = 50;
   int tiltDirections = 4;
+  // A second ring of steeper views, between the first ring's axes (0:
+  // none): cards held at 55–60° were missed for want of features that
+  // survive such a squeeze.
+  float steepTiltDegrees = 65;
+  int steepTiltFeatures = 500;
   int pyramidLevels = 8;
   float pyramidScale = 1.25f;
   int fastThreshold = 10;
@@ -33,6 +40,10 @@ struct ExtractionParams {
   // Share of a feature's patch that must lie where the pictures differ.
   float distinctPatchShare = 0.35f;
   int trackPoints = 140;
+  // Hash tables of the index of distinctive features (built on load, not
+  // cached): more find more true neighbours and cost more per lookup.
+  int indexTables = 6;
+  int indexBits = 16;
   int formatVersion = 3;
 
   // Every value in text, for the cache key.
@@ -53,6 +64,8 @@ cv::Mat canonicalGrey(const cv::Mat& bgr, const ExtractionParams& params);
 cv::Matx33d pictureToCanonical(cv::Size picture, cv::Size canonical);
 
 // Keypoints, descriptors and track points; every feature starts distinctive.
-TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams& params);
+// When `stop` is requested it returns early with what it has (the caller
+// throws the result away).
+TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams& params, std::stop_token stop = {});
 
 }  // namespace ar

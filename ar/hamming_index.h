@@ -39,13 +39,31 @@ class HammingIndex {
   // The nearest entry of each of the `k` nearest labels, nearest first;
   // returns how many were found (at most k, at most 8).
   int nearestLabels(const std::uint8_t* descriptor, int k, Hit* out) const;
+  // The same for every row of `descriptors` (N×32 CV_8U), faster than one
+  // by one: `hits` gets k slots per row, `counts` how many of them are set.
+  void nearestLabelsAll(const cv::Mat& descriptors, int k, std::vector<Hit>& hits, std::vector<int>& counts) const;
   // Nearest entry whose label is not `label` (entry −1 when none was probed).
   Nearest nearestNotLabelled(const std::uint8_t* descriptor, int label) const;
+  // The same for every row of `descriptors`.
+  void nearestNotLabelledAll(const cv::Mat& descriptors, int label, std::vector<Nearest>& out) const;
 
  private:
+  // One bucket to look into: where it is, then which entries it holds.
+  struct Probe {
+    std::uint32_t table, key, begin, end;
+  };
+  static constexpr int kMaxProbes = 16 * 33;
+
   std::uint32_t key(const std::uint64_t* d, int table) const;
+  int locate(const std::uint64_t* d, Probe* probes) const;
+  void resolve(Probe* probes, int count) const;
   template <class Visit>
-  void forEachCandidate(const std::uint64_t* d, Visit&& visit) const;
+  void visit(const std::uint64_t* d, const Probe* probes, int count, Visit&& visitor) const;
+  template <class Visit>
+  void forEachCandidate(const std::uint64_t* d, Visit&& visitor) const;
+  // perQuery(row, candidates): candidates(visitor) visits that row's entries.
+  template <class PerQuery>
+  void forEachQuery(const cv::Mat& descriptors, PerQuery&& perQuery) const;
 
   HammingIndexParams params_;
   int count_ = 0;

@@ -13,13 +13,12 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "ar/image_tracker.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflect.h"
 
 namespace ar {
-
-class ImageTracker;
 
 class ImageTargetBehaviour : public engine::Component {
  public:

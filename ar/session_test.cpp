@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
+#include <fmt/format.h>
 #include <opencv2/imgcodecs.hpp>
 
 #include "ar/ar_session.h"
@@ -158,6 +161,33 @@ TEST_F(Session, ABadCameraIsAStatusNotACrash) {
     engine::destroy(o);
     driver.runFrames(1);
   }
+  engine::setLogEcho(true);
+}
+
+TEST(WorkerShutdown, LeavingDuringTheFirstFeatureExtractionAbandonsIt) {
+  // No cache yet and a dozen cards: the extraction takes seconds, and the
+  // worker is destroyed (the scene left) while it runs.
+  engine::setLogEcho(false);
+  TempDir pictures, cache;
+  std::vector<ImageTarget> cards;
+  for (int i = 0; i < 12; ++i) {
+    auto file = pictures.path / fmt::format("card_{:02}.png", i);
+    cv::imwrite(file.string(), makeStandInCard(i));
+    cards.push_back({file.stem().string(), file, 1.0f});
+  }
+  WorkerSettings settings;
+  settings.cameraPath = pictures.path / "no-such-video.mp4";
+  settings.cacheFolder = cache.path;
+  auto worker = std::make_unique<TrackingWorker>(settings, cards);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_FALSE(worker->databaseReady());
+  worker.reset();  // joins: returns once the extraction has given up
+  bool cached = false;
+  for (auto& entry : std::filesystem::directory_iterator(cache.path)) cached = cached || entry.path().extension() == ".bin";
+  EXPECT_FALSE(cached) << "the extraction ran to its end instead of stopping";
+  bool abandoned = false;
+  for (auto& line : engine::loggedLines()) abandoned = abandoned || line.find("abandoned") != std::string::npos;
+  EXPECT_TRUE(abandoned);
   engine::setLogEcho(true);
 }
 

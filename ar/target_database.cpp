@@ -18,7 +18,8 @@ int TargetDatabase::featureCount() const {
   return n;
 }
 
-void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector<cv::Mat>& canonical, const ExtractionParams& params) {
+void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector<cv::Mat>& canonical, const ExtractionParams& params,
+                        std::stop_token stop) {
   if (features.size() < 2) return;
   // Where every picture agrees, at a quarter of the canonical scale.
   std::vector<cv::Mat> small;
@@ -52,7 +53,7 @@ void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector
     }
   HammingIndex index;
   index.build(all, labels);
-  for (size_t t = 0; t < features.size(); ++t) {
+  for (size_t t = 0; t < features.size() && !stop.stop_requested(); ++t) {
     auto& f = features[t];
     for (int i = 0; i < f.descriptors.rows; ++i) {
       bool sharedFeature = distinctShare(f.points[size_t(i)], f.sizes[size_t(i)]) < params.distinctPatchShare;
@@ -70,14 +71,17 @@ void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector
   }
 }
 
-std::shared_ptr<TargetDatabase> TargetDatabase::build(const std::vector<TargetPicture>& pictures, const ExtractionParams& params) {
+std::shared_ptr<TargetDatabase> TargetDatabase::build(const std::vector<TargetPicture>& pictures, const ExtractionParams& params,
+                                                      std::stop_token stop) {
   std::vector<TargetFeatures> features;
   std::vector<cv::Mat> canonical;
   for (auto& p : pictures) {
+    if (stop.stop_requested()) return nullptr;
     canonical.push_back(canonicalGrey(p.bgr, params));
-    features.push_back(extractFeatures(canonical.back(), params));
+    features.push_back(extractFeatures(canonical.back(), params, stop));
   }
-  markSharedFeatures(features, canonical, params);
+  markSharedFeatures(features, canonical, params, stop);
+  if (stop.stop_requested()) return nullptr;
   return assemble(pictures, std::move(features), params);
 }
 
@@ -117,7 +121,10 @@ void TargetDatabase::finish() {
     canonical.push_back(targets_[t].grey);
     colour.push_back(targets_[t].colour);
   }
-  index_.build(desc, labels);
+  HammingIndexParams indexParams;
+  indexParams.tables = params_.indexTables;
+  indexParams.bitsPerKey = params_.indexBits;
+  index_.build(desc, labels, indexParams);
   appearance_.build(canonical, colour);
 
   designFeatures_.clear();

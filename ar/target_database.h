@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,10 @@ struct TargetModel {
 class TargetDatabase {
  public:
   // From decoded pictures: extracts every target's features (slow), marks
-  // the shared ones and builds the indexes.
-  static std::shared_ptr<TargetDatabase> build(const std::vector<TargetPicture>& pictures, const ExtractionParams& params = {});
+  // the shared ones and builds the indexes. Null when `stop` was requested
+  // before it finished: it gives up within one extraction step.
+  static std::shared_ptr<TargetDatabase> build(const std::vector<TargetPicture>& pictures, const ExtractionParams& params = {},
+                                               std::stop_token stop = {});
   // From pictures and features read back from the cache (fast).
   static std::shared_ptr<TargetDatabase> assemble(const std::vector<TargetPicture>& pictures,
                                                   std::vector<TargetFeatures> features, const ExtractionParams& params);
@@ -78,6 +81,8 @@ class TargetDatabase {
 
 // Marks the features that belong to the series' shared design (close to a
 // feature of another target, or on pixels every picture shares).
-void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector<cv::Mat>& canonical, const ExtractionParams& params);
+// Stops early (leaving the marks unfinished) when `stop` is requested.
+void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector<cv::Mat>& canonical, const ExtractionParams& params,
+                        std::stop_token stop = {});
 
 }  // namespace ar

@@ -33,6 +33,7 @@ TrackingWorker::~TrackingWorker() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
+    rebuildStop_.request_stop();
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -43,6 +44,7 @@ void TrackingWorker::setTargets(std::vector<ImageTarget> targets) {
     std::lock_guard lock(mutex_);
     targets_ = std::move(targets);
     targetsChanged_ = true;
+    rebuildStop_.request_stop();
   }
   wake_.notify_all();
 }
@@ -91,10 +93,15 @@ bool TrackingWorker::waitForClock(double seconds, double timeoutSeconds) {
   return done_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return lookedAt_ >= seconds || stop_; });
 }
 
-void TrackingWorker::rebuild(const std::vector<ImageTarget>& targets) {
+void TrackingWorker::rebuild(const std::vector<ImageTarget>& targets, std::stop_token stop) {
   ready_ = false;
   if (tracker_) publish(tracker_->reset(), {}, CameraIntrinsics{}, false);
-  auto load = loadOrBuildDatabase(targets, ExtractionParams{}, settings_.cacheFolder);
+  auto load = loadOrBuildDatabase(targets, ExtractionParams{}, settings_.cacheFolder, stop);
+  if (load.cancelled) {
+    // Stopping, or other targets came meanwhile: the loop decides which.
+    engine::logInfo("image tracker: feature extraction for {} targets abandoned", targets.size());
+    return;
+  }
   engine::logInfo("image tracker: {} of {} targets ready ({})", load.database->size(), targets.size(),
                   load.fromCache ? "features read from " + load.cacheFile.string() : "features extracted");
   tracker_ = std::make_unique<CardTracker>(load.database, settings_.tracker);
@@ -151,6 +158,7 @@ void TrackingWorker::run() {
     std::vector<ImageTarget> targets;
     double now = 0;
     bool rebuildNow = false;
+    std::stop_token stop;
     {
       std::unique_lock lock(mutex_);
       if (stop_) break;
@@ -158,11 +166,13 @@ void TrackingWorker::run() {
       if (rebuildNow) {
         targets = targets_;
         targetsChanged_ = false;
+        rebuildStop_ = std::stop_source();
+        stop = rebuildStop_.get_token();
       }
       now = clock_;
     }
     if (rebuildNow) {
-      rebuild(targets);
+      rebuild(targets, stop);
       continue;
     }
     // Injected pictures take over the camera while there are some.

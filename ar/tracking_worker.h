@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,12 +49,16 @@ struct TargetEvent {
 class TrackingWorker {
  public:
   TrackingWorker(WorkerSettings settings, std::vector<ImageTarget> targets);
+  // Stops the thread. A feature extraction in progress (the first run
+  // without a cache takes seconds) is abandoned within one of its steps, so
+  // leaving the scanning scene does not wait for it; nothing is cached.
   ~TrackingWorker();
   TrackingWorker(const TrackingWorker&) = delete;
   TrackingWorker& operator=(const TrackingWorker&) = delete;
 
   // Replaces the targets; the database is rebuilt on the worker thread and
-  // every found card is lost.
+  // every found card is lost. A build still running for the old targets is
+  // abandoned.
   void setTargets(std::vector<ImageTarget> targets);
   // The main thread's clock (seconds), which timed sources play on.
   void setClock(double seconds);
@@ -76,7 +81,7 @@ class TrackingWorker {
 
  private:
   void run();
-  void rebuild(const std::vector<ImageTarget>& targets);
+  void rebuild(const std::vector<ImageTarget>& targets, std::stop_token stop);
   void publish(std::vector<TrackEvent> events, const cv::Mat& bgr, const CameraIntrinsics& k, bool withFrame);
 
   WorkerSettings settings_;
@@ -88,6 +93,7 @@ class TrackingWorker {
   std::condition_variable wake_, done_;
   std::vector<ImageTarget> targets_;
   bool targetsChanged_ = true;
+  std::stop_source rebuildStop_;  // asked to stop by the destructor and by setTargets
   double clock_ = 0;
   double lookedAt_ = -1;  // clock time of the last look at the camera
   bool stop_ = false;

@@ -7,7 +7,9 @@
 //   bench_recognition_bench                       the full set (35 cards × 20 views, 500 empty frames)
 //   bench_recognition_bench --benchmark_min_time=0.01   a quick smoke run on a small subset
 //   set:    --views=N --free=N --cards=N --sequences=N --seed=N
-//   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --no-design
+//   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --share=X --candidates=N
+//           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --tables=N --bits=N
+//           --refine-points=N --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
 //   output: --no-naive (ours only), --dump=DIR (misses and false reports as pictures)
 //
 // Sampling: tilt 0–60° about a random axis, any turn, the card's image
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -63,6 +66,7 @@ struct Options {
   bool naive = true;
   std::string dump;
   ar::DetectorParams detector;
+  ar::ExtractionParams extraction;
 };
 
 Options parse(int argc, char** argv) {
@@ -99,6 +103,36 @@ Options parse(int argc, char** argv) {
       o.detector.minVotes = std::atoi(v);
     } else if (auto v = value("--method=")) {
       o.detector.robustMethod = std::atoi(v);
+    } else if (auto v = value("--share=")) {
+      o.detector.minVoteShare = float(std::atof(v));
+    } else if (auto v = value("--candidates=")) {
+      o.detector.maxCandidates = std::atoi(v);
+    } else if (auto v = value("--iterations=")) {
+      o.detector.firstPassIterations = std::atoi(v);
+      if (const char* comma = std::strchr(v, ',')) o.detector.secondPassIterations = std::atoi(comma + 1);
+    } else if (auto v = value("--tables=")) {
+      o.extraction.indexTables = std::atoi(v);
+    } else if (auto v = value("--bits=")) {
+      o.extraction.indexBits = std::atoi(v);
+    } else if (auto v = value("--refine-points=")) {
+      o.detector.refinePoints = std::atoi(v);
+    } else if (auto v = value("--tilt=")) {
+      o.extraction.tiltDegrees = float(std::atof(v));
+    } else if (auto v = value("--directions=")) {
+      o.extraction.tiltDirections = std::atoi(v);
+    } else if (auto v = value("--steep=")) {
+      o.extraction.steepTiltDegrees = float(std::atof(v));
+      if (const char* comma = std::strchr(v, ',')) o.extraction.steepTiltFeatures = std::atoi(comma + 1);
+    } else if (auto v = value("--tilted=")) {
+      o.extraction.tiltedFeatures = std::atoi(v);
+    } else if (auto v = value("--levels=")) {
+      o.detector.pyramidLevels = std::atoi(v);
+    } else if (a == "--fast-score") {
+      o.detector.harrisScore = false;
+    } else if (auto v = value("--design-distance=")) {
+      o.detector.designDistance = std::atoi(v);
+    } else if (auto v = value("--design-inliers=")) {
+      o.detector.designInliers = std::atoi(v);
     } else if (a == "--no-design") {
       o.detector.designPass = false;
     } else if (a == "--no-naive") {
@@ -225,7 +259,7 @@ int main(int argc, char** argv) {
               opt.smoke ? "smoke" : "full", opt.seed);
 
   auto t0 = Clock::now();
-  auto load = ar::loadOrBuildDatabase(pictures, ar::ExtractionParams{}, {});
+  auto load = ar::loadOrBuildDatabase(pictures, opt.extraction, {});
   std::printf("database: %d features, %d distinctive, %s in %.0f ms\n", load.database->featureCount(),
               load.database->distinctiveCount(), load.fromCache ? "read from the cache" : "extracted", msSince(t0));
 
@@ -263,8 +297,16 @@ int main(int argc, char** argv) {
             d.size() == 1 && detector.trace().back().target == x.target)
           how += " (last candidate)";
         const auto& v = set[size_t(index - 1)];
-        std::fprintf(stderr, "WRONG view %d (card %d, fill %.2f tilt %.0f hidden %.2f): reported %d, score %.2f margin %.2f, %s\n", index - 1,
-                     card, v.fill, v.tilt, v.hidden, x.target, x.score, x.margin, how.c_str());
+        cv::Mat grey;
+        cv::cvtColor(g, grey, cv::COLOR_BGR2GRAY);
+        const auto& model = load.database->targets()[size_t(x.target)];
+        auto at = load.database->appearance().verify(ar::greyPyramid(grey, 4), x.homography * model.pictureToCanonical.inv(), x.target,
+                                                     model.grey.size(), g);
+        std::string tried;
+        for (auto& t : detector.trace()) tried += fmt::format(" [{}: {} votes, {} inliers, stage {}]", t.target, t.votes, t.inliers, int(t.reached));
+        std::fprintf(stderr, "WRONG view %d (card %d, fill %.2f tilt %.0f hidden %.2f): reported %d, score %.2f margin %.2f shared %.2f, %s, corners off by %.1f px; tried%s\n",
+                     index - 1, card, v.fill, v.tilt, v.hidden, x.target, x.score, x.margin, at.shared, how.c_str(), cornerError(x.corners, v.corners),
+                     tried.c_str());
       }
     if (card >= 0 && std::none_of(d.begin(), d.end(), [&](auto& x) { return x.target == card; })) {
       static const char* stages[] = {"homography", "quad", "spread", "overlap", "refit", "appearance", "accepted"};
@@ -273,12 +315,21 @@ int main(int argc, char** argv) {
         if (t.target == card) why = fmt::format("failed at {} ({} votes, {} inliers, self {:.2f} other {:.2f})", stages[int(t.reached)], t.votes, t.inliers, t.self, t.other);
       ++missedAt[why.substr(0, why.find(" ("))];
       const auto& v = set[size_t(index - 1)];
-      std::fprintf(stderr, "missed view %d (fill %.2f tilt %.0f hidden %.2f blur %.1f): %s\n", index - 1, v.fill, v.tilt, v.hidden,
-                   v.blur, why.c_str());
+      // What the appearance check says at the true place, to tell a bad
+      // fit from a strict check.
+      const auto& model = load.database->targets()[size_t(card)];
+      auto corners = ar::pictureCorners(model.pictureSize);
+      cv::Matx33d truth = cv::Matx33d(cv::getPerspectiveTransform(corners.data(), v.corners.data())) * model.pictureToCanonical.inv();
+      cv::Mat grey;
+      cv::cvtColor(g, grey, cv::COLOR_BGR2GRAY);
+      auto at = load.database->appearance().verify(ar::greyPyramid(grey, 4), truth, card, model.grey.size(), g);
+      std::fprintf(stderr, "missed view %d (fill %.2f tilt %.0f hidden %.2f blur %.1f): %s; at the true place: self %.2f margin %.2f against %d, shared %.2f, cells %d\n",
+                   index - 1, v.fill, v.tilt, v.hidden, v.blur, why.c_str(), at.self, at.margin, at.marginAgainst, at.shared, at.cells);
     }
     auto& t = detector.timings();
     parts.features += t.features, parts.matching += t.matching, parts.geometry += t.geometry;
-    parts.refinement += t.refinement, parts.verification += t.verification, parts.total += t.total;
+    parts.refinement += t.refinement, parts.verification += t.verification, parts.design += t.design;
+    parts.total += t.total;
     ++detections;
     return d;
   }, opt.dump, "ours");
@@ -342,9 +393,11 @@ int main(int argc, char** argv) {
   if (opt.naive && !ours.times.empty() && !naive.times.empty())
     std::printf("\n  detection is %.1f× faster than the naive pipeline (medians)\n", percentile(naive.times, 0.5) / percentile(ours.times, 0.5));
   if (detections > 0)
-    std::printf("  our detection, mean per frame: features %.2f, matching %.2f, geometry %.2f, refinement %.2f, check %.2f, all %.2f ms\n",
+    std::printf("  our detection, mean per frame: features %.2f, matching %.2f, geometry %.2f, refinement %.2f, check %.2f, "
+                "by design %.2f, all %.2f ms\n",
                 parts.features / detections, parts.matching / detections, parts.geometry / detections,
-                parts.refinement / detections, parts.verification / detections, parts.total / detections);
+                parts.refinement / detections, parts.verification / detections, parts.design / detections,
+                parts.total / detections);
   std::printf("\n  our misses by stage:\n");
   for (auto& [k, v] : missedAt) std::printf("    %-30s %d\n", k.c_str(), v);
   std::printf("\n  our recall by condition:\n");
