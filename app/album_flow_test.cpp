@@ -15,6 +15,7 @@
 namespace {
 
 using tavi::e2e::Json;
+using namespace tavi::e2e::req;
 
 const std::string kLists = "/Canvas/AlbumPanel/Lists";
 const std::string kPlayers = kLists + "/Players/View/Content/Entries";
@@ -24,14 +25,6 @@ const std::string kPlayerPage = "/Canvas/AlbumPanel/PlayerPage";
 const std::string kFactPage = "/Canvas/AlbumPanel/FactPage";
 const std::string kRecipePage = "/Canvas/AlbumPanel/RecipePage";
 
-Json frames(int n) { return Json{{"op", "frames"}, {"n", n}}; }
-Json object(const std::string& path) { return Json{{"op", "object"}, {"path", path}}; }
-Json click(const std::string& path) { return Json{{"op", "click"}, {"path", path}}; }
-Json text(const std::string& path) { return Json{{"op", "get"}, {"path", path}, {"component", "Label"}, {"field", "text"}}; }
-Json storeString(const std::string& key, const std::string& value) {
-  return Json{{"op", "store.set"}, {"key", key}, {"type", "string"}, {"value", value}};
-}
-Json storeInt(const std::string& key, int value) { return Json{{"op", "store.set"}, {"key", key}, {"type", "int"}, {"value", value}}; }
 
 // A card's record as the cards generator wrote it.
 Json record(const std::string& kind, int card) {

@@ -16,6 +16,25 @@ extern char** environ;
 
 namespace tavi::e2e {
 
+namespace req {
+Json op(const char* name) { return Json{{"op", name}}; }
+Json run(double seconds) { return Json{{"op", "run"}, {"seconds", seconds}}; }
+Json frames(int n) { return Json{{"op", "frames"}, {"n", n}}; }
+Json load(const std::string& scene) { return Json{{"op", "load"}, {"scene", scene}}; }
+Json object(const std::string& path) { return Json{{"op", "object"}, {"path", path}}; }
+Json click(const std::string& path) { return Json{{"op", "click"}, {"path", path}}; }
+Json get(const std::string& path, const std::string& component, const std::string& field) {
+  return Json{{"op", "get"}, {"path", path}, {"component", component}, {"field", field}};
+}
+Json text(const std::string& path) { return get(path, "Label", "text"); }
+Json storeGet(const std::string& key, const char* type) { return Json{{"op", "store.get"}, {"key", key}, {"type", type}}; }
+Json storeString(const std::string& key, const std::string& value) {
+  return Json{{"op", "store.set"}, {"key", key}, {"type", "string"}, {"value", value}};
+}
+Json storeInt(const std::string& key, int value) { return Json{{"op", "store.set"}, {"key", key}, {"type", "int"}, {"value", value}}; }
+Json camera(const std::vector<std::string>& files) { return Json{{"op", "camera"}, {"files", files}}; }
+}  // namespace req
+
 const Json& Run::at(size_t i) const {
   if (i >= replies.size())
     throw std::runtime_error("no reply " + std::to_string(i) + " (got " + std::to_string(replies.size()) +

@@ -21,6 +21,22 @@ struct Run {
   const Json& at(size_t i) const;
 };
 
+// The automation protocol's requests, by what they ask.
+namespace req {
+Json op(const char* name);  // a request with no arguments: "scene", "analytics", "quit", ...
+Json run(double seconds);
+Json frames(int n);
+Json load(const std::string& scene);
+Json object(const std::string& path);
+Json click(const std::string& path);
+Json get(const std::string& path, const std::string& component, const std::string& field);
+Json text(const std::string& path);  // the Label's text
+Json storeGet(const std::string& key, const char* type = "string");
+Json storeString(const std::string& key, const std::string& value);
+Json storeInt(const std::string& key, int value);
+Json camera(const std::vector<std::string>& files);
+}  // namespace req
+
 // A fresh data folder, removed at the end of the test.
 struct DataDir {
   std::filesystem::path path;

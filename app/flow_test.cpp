@@ -14,11 +14,9 @@ namespace {
 
 using tavi::e2e::Json;
 
-Json op(const char* name) { return Json{{"op", name}}; }
-Json run(double seconds) { return Json{{"op", "run"}, {"seconds", seconds}}; }
-Json active(const std::string& path) { return Json{{"op", "object"}, {"path", path}}; }
-Json click(const std::string& path) { return Json{{"op", "click"}, {"path", path}}; }
-Json storeGet(const std::string& key) { return Json{{"op", "store.get"}, {"key", key}, {"type", "string"}}; }
+using namespace tavi::e2e::req;
+// The object's state, to read whether it is active.
+Json active(const std::string& path) { return object(path); }
 
 // Passes the splash (1 s in, 2 s held, 1 s out) and lands in the privacy scene.
 std::vector<Json> throughSplash() { return {run(4.1), op("scene")}; }

@@ -32,6 +32,7 @@
 namespace {
 
 using tavi::e2e::Json;
+namespace req = tavi::e2e::req;
 using Vec2 = engine::Vec2;
 using Vec3 = engine::Vec3;
 
@@ -44,17 +45,17 @@ class Script {
     requests_.push_back(std::move(request));
     return requests_.size() - 1;
   }
-  size_t run(double seconds) { return add({{"op", "run"}, {"seconds", seconds}}); }
-  size_t load(const char* scene) { return add({{"op", "load"}, {"scene", scene}}); }
-  size_t click(const std::string& path) { return add({{"op", "click"}, {"path", path}}); }
-  size_t object(const std::string& path) { return add({{"op", "object"}, {"path", path}}); }
+  size_t run(double seconds) { return add(req::run(seconds)); }
+  size_t load(const char* scene) { return add(req::load(scene)); }
+  size_t click(const std::string& path) { return add(req::click(path)); }
+  size_t object(const std::string& path) { return add(req::object(path)); }
   size_t get(const std::string& path, const char* component, const char* field) {
-    return add({{"op", "get"}, {"path", path}, {"component", component}, {"field", field}});
+    return add(req::get(path, component, field));
   }
   size_t find(const char* key, const std::string& value) {
     return add({{"op", "find"}, {key, value}, {"active", true}});
   }
-  size_t storeGet(const std::string& key) { return add({{"op", "store.get"}, {"key", key}, {"type", "string"}}); }
+  size_t storeGet(const std::string& key) { return add(req::storeGet(key)); }
   void storeSet(const std::string& key, const Json& value) {
     add({{"op", "store.set"}, {"key", key}, {"type", value.is_string() ? "string" : "int"}, {"value", value}});
   }

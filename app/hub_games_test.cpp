@@ -12,17 +12,10 @@
 namespace {
 
 using tavi::e2e::Json;
+using namespace tavi::e2e::req;
 
 const std::string kGames = "/Canvas/GamesPanel";
 
-Json frames(int n) { return Json{{"op", "frames"}, {"n", n}}; }
-Json object(const std::string& path) { return Json{{"op", "object"}, {"path", path}}; }
-Json click(const std::string& path) { return Json{{"op", "click"}, {"path", path}}; }
-Json text(const std::string& path) { return Json{{"op", "get"}, {"path", path}, {"component", "Label"}, {"field", "text"}}; }
-Json storeString(const std::string& key, const std::string& value) {
-  return Json{{"op", "store.set"}, {"key", key}, {"type", "string"}, {"value", value}};
-}
-Json storeInt(const std::string& key, int value) { return Json{{"op", "store.set"}, {"key", key}, {"type", "int"}, {"value", value}}; }
 
 // Past the gate and the tutorial, with every milestone notice already seen
 // (they would cover the tabs).

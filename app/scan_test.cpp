@@ -20,15 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using tavi::e2e::Json;
+using namespace tavi::e2e::req;
 
-Json op(const char* name) { return Json{{"op", name}}; }
-Json run(double seconds) { return Json{{"op", "run"}, {"seconds", seconds}}; }
-Json object(const std::string& path) { return Json{{"op", "object"}, {"path", path}}; }
-Json text(const std::string& path) { return Json{{"op", "get"}, {"path", path}, {"component", "Label"}, {"field", "text"}}; }
-Json camera(const std::vector<std::string>& files) { return Json{{"op", "camera"}, {"files", files}}; }
-Json storeGet(const std::string& key, const char* type = "string") {
-  return Json{{"op", "store.get"}, {"key", key}, {"type", type}};
-}
 
 std::string twoDigits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
 
