@@ -105,10 +105,11 @@ struct LabelHits {
   const std::vector<int>& labels;
   int k;
   HammingIndex::Hit* out;
+  int maxDistance = 256;
   int n = 0;
 
   void operator()(int e, int dist) {
-    if (n == k && dist >= out[n - 1].distance) return;
+    if (dist > maxDistance || (n == k && dist >= out[n - 1].distance)) return;
     const int label = labels[size_t(e)];
     // One hit per label: a nearer entry of a label already held replaces it.
     int at = -1;
@@ -162,23 +163,24 @@ void HammingIndex::forEachQuery(const cv::Mat& descriptors, PerQuery&& perQuery)
   }
 }
 
-void HammingIndex::nearestLabelsAll(const cv::Mat& descriptors, int k, std::vector<Hit>& hits, std::vector<int>& counts) const {
+void HammingIndex::nearestLabelsAll(const cv::Mat& descriptors, int k, std::vector<Hit>& hits, std::vector<int>& counts,
+                                    int maxDistance) const {
   k = std::clamp(k, 1, 8);
   hits.assign(size_t(descriptors.rows) * size_t(k), Hit{});
   counts.assign(size_t(descriptors.rows), 0);
   forEachQuery(descriptors, [&](int q, auto&& candidates) {
-    LabelHits found{labels_, k, &hits[size_t(q) * size_t(k)]};
+    LabelHits found{labels_, k, &hits[size_t(q) * size_t(k)], maxDistance};
     candidates(found);
     counts[size_t(q)] = found.n;
   });
 }
 
-void HammingIndex::nearestNotLabelledAll(const cv::Mat& descriptors, int label, std::vector<Nearest>& out) const {
+void HammingIndex::nearestNotLabelledAll(const cv::Mat& descriptors, int label, std::vector<Nearest>& out, int maxDistance) const {
   out.assign(size_t(descriptors.rows), Nearest{});
   forEachQuery(descriptors, [&](int q, auto&& candidates) {
     Nearest& n = out[size_t(q)];
     candidates([&](int e, int dist) {
-      if (labels_[size_t(e)] != label && dist < n.distance) {
+      if (dist <= maxDistance && dist < n.distance && labels_[size_t(e)] != label) {
         n.entry = e;
         n.distance = dist;
       }
