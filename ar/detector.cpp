@@ -123,10 +123,7 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   std::vector<int> votes(static_cast<size_t>(db_->size()), 0);
   std::vector<HammingIndex::Hit> allHits;
   std::vector<int> hitCounts;
-  // Beyond this distance an entry can neither match nor, as the second
-  // nearest, make a match fail the ratio test: the index leaves it out.
-  const int farthestUseful = int(std::ceil(float(params_.maxDistance) / params_.ratio));
-  index.nearestLabelsAll(descriptors_, 4, allHits, hitCounts, farthestUseful);
+  index.nearestLabelsAll(descriptors_, 4, allHits, hitCounts);
   for (int q = 0; q < descriptors_.rows; ++q) {
     const HammingIndex::Hit* hits = &allHits[size_t(q) * 4];
     int n = hitCounts[size_t(q)];
@@ -351,7 +348,7 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   const TargetModel& first = db_->targets()[0];
   std::vector<cv::Point2f> src, dst;
   std::vector<HammingIndex::Nearest> nearest;
-  index.nearestNotLabelledAll(descriptors_, -1, nearest, params_.designDistance);
+  index.nearestNotLabelledAll(descriptors_, -1, nearest);
   for (int q = 0; q < descriptors_.rows; ++q) {
     const auto& n = nearest[size_t(q)];
     if (n.entry < 0 || n.distance > params_.designDistance) continue;

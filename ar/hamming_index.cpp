@@ -105,11 +105,10 @@ struct LabelHits {
   const std::vector<int>& labels;
   int k;
   HammingIndex::Hit* out;
-  int maxDistance = 256;
   int n = 0;
 
   void operator()(int e, int dist) {
-    if (dist > maxDistance || (n == k && dist >= out[n - 1].distance)) return;
+    if (n == k && dist >= out[n - 1].distance) return;
     const int label = labels[size_t(e)];
     // One hit per label: a nearer entry of a label already held replaces it.
     int at = -1;
@@ -163,24 +162,23 @@ void HammingIndex::forEachQuery(const cv::Mat& descriptors, PerQuery&& perQuery)
   }
 }
 
-void HammingIndex::nearestLabelsAll(const cv::Mat& descriptors, int k, std::vector<Hit>& hits, std::vector<int>& counts,
-                                    int maxDistance) const {
+void HammingIndex::nearestLabelsAll(const cv::Mat& descriptors, int k, std::vector<Hit>& hits, std::vector<int>& counts) const {
   k = std::clamp(k, 1, 8);
   hits.assign(size_t(descriptors.rows) * size_t(k), Hit{});
   counts.assign(size_t(descriptors.rows), 0);
   forEachQuery(descriptors, [&](int q, auto&& candidates) {
-    LabelHits found{labels_, k, &hits[size_t(q) * size_t(k)], maxDistance};
+    LabelHits found{labels_, k, &hits[size_t(q) * size_t(k)]};
     candidates(found);
     counts[size_t(q)] = found.n;
   });
 }
 
-void HammingIndex::nearestNotLabelledAll(const cv::Mat& descriptors, int label, std::vector<Nearest>& out, int maxDistance) const {
+void HammingIndex::nearestNotLabelledAll(const cv::Mat& descriptors, int label, std::vector<Nearest>& out) const {
   out.assign(size_t(descriptors.rows), Nearest{});
   forEachQuery(descriptors, [&](int q, auto&& candidates) {
     Nearest& n = out[size_t(q)];
     candidates([&](int e, int dist) {
-      if (dist <= maxDistance && dist < n.distance && labels_[size_t(e)] != label) {
+      if (labels_[size_t(e)] != label && dist < n.distance) {
         n.entry = e;
         n.distance = dist;
       }

@@ -41,14 +41,11 @@ class HammingIndex {
   int nearestLabels(const std::uint8_t* descriptor, int k, Hit* out) const;
   // The same for every row of `descriptors` (N×32 CV_8U), faster than one
   // by one: `hits` gets k slots per row, `counts` how many of them are set.
-  // Entries farther than `maxDistance` are not reported (the caller has no
-  // use for them, and leaving them out early saves their label look-ups).
-  void nearestLabelsAll(const cv::Mat& descriptors, int k, std::vector<Hit>& hits, std::vector<int>& counts,
-                        int maxDistance = 256) const;
+  void nearestLabelsAll(const cv::Mat& descriptors, int k, std::vector<Hit>& hits, std::vector<int>& counts) const;
   // Nearest entry whose label is not `label` (entry −1 when none was probed).
   Nearest nearestNotLabelled(const std::uint8_t* descriptor, int label) const;
-  // The same for every row of `descriptors`; none farther than `maxDistance`.
-  void nearestNotLabelledAll(const cv::Mat& descriptors, int label, std::vector<Nearest>& out, int maxDistance = 256) const;
+  // The same for every row of `descriptors`.
+  void nearestNotLabelledAll(const cv::Mat& descriptors, int label, std::vector<Nearest>& out) const;
 
  private:
   // One bucket to look into: where it is, then which entries it holds.
