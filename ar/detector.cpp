@@ -28,6 +28,19 @@ bool insideQuad(const std::array<cv::Point2f, 4>& q, cv::Point2f p) {
   return cv::pointPolygonTest(v, p, false) >= 0;
 }
 
+// The same for a convex quad (a reported card's), without allocating: it is
+// asked for every match of a candidate.
+bool insideConvexQuad(const std::array<cv::Point2f, 4>& q, cv::Point2f p) {
+  bool negative = false, positive = false;
+  for (size_t i = 0; i < 4; ++i) {
+    cv::Point2f a = q[i], b = q[(i + 1) % 4];
+    float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    negative |= cross < 0;
+    positive |= cross > 0;
+  }
+  return !(negative && positive);
+}
+
 }  // namespace
 
 Detector::Detector(std::shared_ptr<const TargetDatabase> database, DetectorParams params)
@@ -144,6 +157,20 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   const auto loopStart = Clock::now();
   std::vector<size_t> outTrace;  // trace entry of each detection in `out`
   const int topVotes = order.empty() ? 0 : votes[size_t(order[0])];
+  auto landsOnFoundCard = [&](const std::vector<Match>& ms, int candidateVotes, const std::vector<Detection>& found,
+                              const std::vector<size_t>& foundTrace) {
+    for (size_t i = 0; i < found.size(); ++i) {
+      if (candidateVotes * 2 >= trace_[foundTrace[i]].votes) continue;
+      int nearest = 0, inside = 0;
+      for (auto& m : ms)
+        if (m.nearest) {
+          ++nearest;
+          inside += insideConvexQuad(found[i].corners, keypoints_[size_t(m.query)].pt);
+        }
+      if (nearest > 0 && inside * 10 >= nearest * 7) return true;
+    }
+    return false;
+  };
   for (int t : order) {
     if (int(out.size()) >= params_.maxCards) break;
     if (float(votes[size_t(t)]) < params_.minVoteShare * float(topVotes) && votes[size_t(t)] < params_.sureVotes) break;
@@ -153,6 +180,13 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     const TargetModel& model = db_->targets()[size_t(t)];
     const auto& f = model.features;
     const auto& candidateMatches = matches[size_t(t)];
+    // Most of a weaker candidate's matches on a card already found: its fit
+    // would land there and lose to that card (see below), so the robust
+    // search, the costliest step of a failing candidate, is skipped.
+    if (landsOnFoundCard(candidateMatches, votes[size_t(t)], out, outTrace)) {
+      trace_[traceIndex].reached = Stage::Overlap;
+      continue;
+    }
     // First the matches whose nearest feature is this target's (fewer
     // outliers); if they do not make a card, all of them, which recover a
     // card whose features another target's lookalikes crowd out.

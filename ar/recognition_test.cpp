@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
@@ -67,6 +69,36 @@ TEST(RecognitionMany, FindsTwoCardsInOneFrame) {
   EXPECT_EQ(found[1].name, b.target.name);
   EXPECT_LT(worstCornerError(found[0].corners, placedCorners(ha, a.bgr.size())), 3.0);
   EXPECT_LT(worstCornerError(found[1].corners, placedCorners(hb, b.bgr.size())), 3.0);
+}
+
+TEST(RecognitionOverlap, APieceOfAnotherCardOnAFoundCardDoesNotReportIt) {
+  // Card 0 with a piece of card 2's picture stuck on its lower half: card 2
+  // gets nearly as many votes there, but it lands on card 0, which keeps
+  // the place.
+  const auto& a = standInPictures()[0];
+  const auto& b = standInPictures()[2];
+  cv::Mat composed = a.bgr.clone();
+  cv::Rect from(b.bgr.cols / 5, b.bgr.rows / 6, b.bgr.cols * 3 / 5, b.bgr.rows / 4);
+  cv::Rect to(from.x, a.bgr.rows * 5 / 8, from.width, from.height);
+  cv::Mat piece;
+  cv::resize(b.bgr(from), piece, to.size());
+  piece.copyTo(composed(to));
+  cv::Matx33d h = placementHomography({2.0, 15, 10, {0, 0}}, a.bgr.size());
+  cv::Mat frame = clutter(21);
+  drawPicture(frame, composed, h);
+
+  Detector detector(standInDatabase());
+  auto found = detector.detect(frame);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].target, 0);
+  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(h, a.bgr.size())), 3.0);
+  // Card 2 was tried once card 0 was already found there, and lost.
+  const auto& trace = detector.trace();
+  auto first = std::find_if(trace.begin(), trace.end(), [](auto& t) { return t.target == 0; });
+  auto second = std::find_if(trace.begin(), trace.end(), [](auto& t) { return t.target == 2; });
+  ASSERT_TRUE(first != trace.end() && second != trace.end()) << "card 2 was no candidate: the fixture no longer tests the overlap";
+  EXPECT_LT(first - trace.begin(), second - trace.begin());
+  EXPECT_NE(second->reached, CandidateTrace::Stage::Accepted);
 }
 
 TEST(RecognitionScale, GivesCornersInTheInputPicturesOwnPixels) {
