@@ -19,8 +19,8 @@ endif()
 # than once per file, which is most of the time of a sanitized build. Files of
 # one folder therefore share a unit: helpers in their anonymous namespaces
 # need distinct names (or a place in the folder's *_test_support.h).
-function(tavi_unity target)
-  if(TAVI_UNITY)
+function(tavi_batched target)
+  if(TAVI_BATCHED)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
 endfunction()
@@ -91,13 +91,13 @@ function(tavi_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   tavi_warnings(${name})
-  tavi_unity(${name})
+  tavi_batched(${name})
   tavi_shared_headers_for(${name} tavi_shared_headers)
   if(TAVI_TESTS AND tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     tavi_warnings(${name}_tests)
-    tavi_unity(${name}_tests)
+    tavi_batched(${name}_tests)
     tavi_shared_headers_for(${name}_tests tavi_shared_test_headers)
     gtest_discover_tests(${name}_tests
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
