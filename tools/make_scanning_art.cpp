@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "tools/support/raster.h"
+#include "tools/support/shapes.h"
 
 namespace {
 
 using tools::Raster;
 using tools::Rgba;
 
-constexpr float kPi = 3.14159265358979f;
+using tools::kPi;
 
 // Signed distance from (px, py) to a rounded rectangle (negative inside).
 float roundedRectDistance(float px, float py, float x, float y, float w, float h, float radius) {

@@ -20,7 +20,7 @@ using tools::Raster;
 using tools::Rgba;
 
 const Rgba kGreen = hex(0x125C34), kDeepGreen = hex(0x0B3D22), kGold = hex(0xF2C94C), kCream = hex(0xFFFBEF);
-const Rgba kWhite{255, 255, 255, 255};
+using tools::kWhite;
 
 constexpr float kWindowX = 46, kWindowY = 162, kWindowSize = 676;
 constexpr float kBannerX = 56, kBannerY = 770, kBannerW = 656, kBannerH = 150;

@@ -16,7 +16,7 @@ using tools::lighter;
 using tools::Points;
 using tools::Rgba;
 
-constexpr float kPi = 3.14159265f;
+using tools::kPi;
 
 Points quarter(float x, float y, float r, float deg) {
   Points pts = {{x, y}};

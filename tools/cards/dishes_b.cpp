@@ -16,7 +16,7 @@ using tools::lighter;
 using tools::Points;
 using tools::Rgba;
 
-constexpr float kPi = 3.14159265f;
+using tools::kPi;
 
 void dollop(FoodKit& k, float x, float y, float r, Rgba c = {252, 250, 245, 255}) {
   for (int i = 0; i < 5; ++i) {

@@ -14,7 +14,7 @@ using tools::Raster;
 using tools::Rgba;
 
 const Rgba kInk{42, 29, 24, 255};
-const Rgba kWhite{255, 255, 255, 255};
+using tools::kWhite;
 
 // The head outline: an ellipse on top and, below the eyes, a curve that is
 // squarer, wider or narrower by face shape. Drawn grown in the outline colour,

@@ -15,7 +15,7 @@ namespace {
 using tools::hex;
 using tools::Rgba;
 
-const Rgba kWhite{255, 255, 255, 255};
+using tools::kWhite;
 
 // Drawing space: the flag's rectangle.
 struct Area {

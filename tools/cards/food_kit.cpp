@@ -11,7 +11,7 @@ using tools::Rgba;
 
 namespace {
 const Rgba kShadow{0, 0, 0, 45};
-constexpr float kPi = 3.14159265f;
+using tools::kPi;
 }  // namespace
 
 float FoodKit::plate(Rgba rim) {

@@ -13,7 +13,8 @@ using tools::hex;
 using tools::Pen;
 using tools::Rgba;
 
-const Rgba kWhite{255, 255, 255, 255}, kGold = hex(0xF2C94C), kGreen = hex(0x125C34);
+using tools::kWhite;
+const Rgba kGold = hex(0xF2C94C), kGreen = hex(0x125C34);
 
 void ball(Pen& pen, float cx, float cy, float r) {
   auto c = pen.map({cx, cy});

@@ -12,6 +12,8 @@ struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 
+inline constexpr Rgba kWhite{255, 255, 255, 255};
+
 class Raster {
  public:
   Raster(int width, int height, Rgba fill = {0, 0, 0, 0});

@@ -7,8 +7,6 @@ namespace tools {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0l, 255l)); }
 
 }  // namespace

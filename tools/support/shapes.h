@@ -11,6 +11,8 @@
 
 namespace tools {
 
+inline constexpr float kPi = 3.14159265358979f;
+
 using Pt = std::pair<float, float>;
 using Points = std::vector<Pt>;
 
