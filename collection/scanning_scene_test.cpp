@@ -51,6 +51,44 @@ class ScanningSceneTest : public ScanningTest {
     ui.install(world);
   }
   engine::UiSystem ui;
+
+  // The scene's camera picture and card layer: a canvas with the picture
+  // filling it and the layer the targets go in (under a perspective view
+  // when asked), and a lockstep session on a camera that is not there.
+  struct CameraView {
+    engine::SceneObject* picture = nullptr;
+    engine::SceneObject* cards = nullptr;
+    ar::ArSession* session = nullptr;
+    CameraBackdrop* backdrop = nullptr;
+  };
+  CameraView makeCameraView(bool perspective = false) {
+    CameraView v;
+    auto& canvas = engine::SceneObject::create("Canvas");
+    canvas.addComponent<engine::RectTransform>();
+    canvas.addComponent<engine::Canvas>();
+    v.picture = &engine::SceneObject::create("CameraPicture", &canvas);
+    auto* pictureRect = v.picture->addComponent<engine::RectTransform>();
+    pictureRect->anchorMin = {0, 0};
+    pictureRect->anchorMax = {1, 1};
+    pictureRect->sizeDelta = {0, 0};
+    v.picture->addComponent<engine::Image>();
+    v.cards = &engine::SceneObject::create("Cards", &canvas);
+    if (perspective) v.cards->addComponent<engine::PerspectiveView>();
+
+    auto& arCamera = engine::SceneObject::create("ARCamera");
+    arCamera.setActive(false);
+    arCamera.addComponent<ar::ImageTracker>();
+    v.session = arCamera.addComponent<ar::ArSession>();
+    v.session->setEnabled(false);
+    v.session->cameraIndex = 63;
+    v.session->lockstep = true;
+    arCamera.setActive(true);
+
+    v.backdrop = v.picture->addComponent<CameraBackdrop>();
+    v.backdrop->session = v.session;
+    v.backdrop->content = v.cards;
+    return v;
+  }
 };
 
 // The scene file as the app loads it: what each card is bound to, and how
@@ -144,29 +182,12 @@ cv::Mat cameraView(const cv::Mat& card, const glm::mat4& pose) {
 // The whole chain on one card: a camera picture comes in, the tracker finds
 // the card, the card is collected and its content lies on the card on screen.
 TEST_F(ScanningSceneTest, AnInjectedCameraPictureOfACardIsFoundCollectedAndCovered) {
-  auto& canvas = engine::SceneObject::create("Canvas");
-  canvas.addComponent<engine::RectTransform>();
-  canvas.addComponent<engine::Canvas>();
-  auto& picture = engine::SceneObject::create("CameraPicture", &canvas);
-  auto* pictureRect = picture.addComponent<engine::RectTransform>();
-  pictureRect->anchorMin = {0, 0};
-  pictureRect->anchorMax = {1, 1};
-  pictureRect->sizeDelta = {0, 0};
-  picture.addComponent<engine::Image>();
-  auto& cards = engine::SceneObject::create("Cards", &canvas);
-
-  auto& arCamera = engine::SceneObject::create("ARCamera");
-  arCamera.setActive(false);
-  arCamera.addComponent<ar::ImageTracker>();
-  auto* session = arCamera.addComponent<ar::ArSession>();
-  session->setEnabled(false);
-  session->cameraIndex = 63;
-  session->lockstep = true;
-  arCamera.setActive(true);
-
-  auto& backdrop = *picture.addComponent<CameraBackdrop>();
-  backdrop.session = session;
-  backdrop.content = &cards;
+  CameraView camera = makeCameraView();
+  engine::SceneObject& picture = *camera.picture;
+  auto* pictureRect = picture.getComponent<engine::RectTransform>();
+  engine::SceneObject& cards = *camera.cards;
+  ar::ArSession* session = camera.session;
+  CameraBackdrop& backdrop = *camera.backdrop;
 
   Popup popup = makePopup();
   std::vector<ExtensionImageTarget*> targets;
@@ -251,29 +272,10 @@ TEST_F(ScanningSceneTest, AnInjectedCameraPictureOfACardIsFoundCollectedAndCover
 class TiltedCardTest : public ScanningSceneTest {
  protected:
   TiltedCardTest() {
-    auto& canvas = engine::SceneObject::create("Canvas");
-    canvas.addComponent<engine::RectTransform>();
-    canvas.addComponent<engine::Canvas>();
-    auto& picture = engine::SceneObject::create("CameraPicture", &canvas);
-    auto* pictureRect = picture.addComponent<engine::RectTransform>();
-    pictureRect->anchorMin = {0, 0};
-    pictureRect->anchorMax = {1, 1};
-    pictureRect->sizeDelta = {0, 0};
-    picture.addComponent<engine::Image>();
-    auto& cards = engine::SceneObject::create("Cards", &canvas);
-    view = cards.addComponent<engine::PerspectiveView>();
-
-    auto& arCamera = engine::SceneObject::create("ARCamera");
-    arCamera.setActive(false);
-    arCamera.addComponent<ar::ImageTracker>();
-    session = arCamera.addComponent<ar::ArSession>();
-    session->setEnabled(false);
-    session->cameraIndex = 63;
-    session->lockstep = true;
-    arCamera.setActive(true);
-    auto& backdrop = *picture.addComponent<CameraBackdrop>();
-    backdrop.session = session;
-    backdrop.content = &cards;
+    CameraView camera = makeCameraView(true);
+    engine::SceneObject& cards = *camera.cards;
+    view = cards.getComponent<engine::PerspectiveView>();
+    session = camera.session;
 
     popup = makePopup();
     auto info = engine::Resources::load<CreateDataPlayerInfo>("Cards/DataInfo_03");
