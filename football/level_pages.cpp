@@ -66,12 +66,7 @@ void LevelPages::turnTo(int page) {
     s.changePage(page);
     s.transitionDuration = duration;
   }
-  // The arrows as the scroller leaves them after a press: each usable
-  // exactly when it has a page to go to.
-  if (const LevelScroller* pager = scroller.get()) {
-    if (auto* b = pager->previousButton.get()) b->setInteractable(page - pager->step >= 0);
-    if (auto* b = pager->nextButton.get()) b->setInteractable(page + pager->step < count);
-  }
+  if (LevelScroller* pager = scroller.get()) pager->updateButtons(page);
   dotsShown_ = -1;
   showDots();
 }

@@ -67,12 +67,15 @@ engine::Task LevelScroller::clickLock(engine::Ref<LevelScroller> self, std::uint
 }
 
 void LevelScroller::updateButtons() {
+  if (auto* s = scroll.get()) updateButtons(s->currentPage());
+}
+
+void LevelScroller::updateButtons(int page) {
   auto* s = scroll.get();
   if (!s) return;
-  const int current = s->currentPage();
   const int count = static_cast<int>(s->pages().size());
-  if (auto* b = nextButton.get()) b->setInteractable(current + step < count);
-  if (auto* b = previousButton.get()) b->setInteractable(current - step >= 0);
+  if (auto* b = nextButton.get()) b->setInteractable(page + step < count);
+  if (auto* b = previousButton.get()) b->setInteractable(page - step >= 0);
 }
 
 // ---------------------------------------------------------------- Layout

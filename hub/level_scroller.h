@@ -35,6 +35,10 @@ class LevelScroller : public engine::Component {
 
   void Next();
   void Previous();
+  // Sets both buttons as the end of a press leaves them, for the list
+  // standing on `page`: each usable exactly when it has somewhere to go.
+  // For lists turned to a page by other means.
+  void updateButtons(int page);
 
   void onStart() override;
   static void describe(engine::Describe<LevelScroller>& d);
@@ -74,7 +78,7 @@ class LevelScroller : public engine::Component {
   // Locks both buttons now and updates them after the delay.
   void lockClicks();
   static engine::Task clickLock(engine::Ref<LevelScroller> self, std::uint64_t press);
-  void updateButtons();
+  void updateButtons();  // for the scroll view's current page
 
   // Counts presses, so only the last one's lock ends.
   std::uint64_t presses_ = 0;
