@@ -227,9 +227,10 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
   // Against each other target, where the two pictures differ; when too few
   // of those cells are usable, by the whole distinctive area instead.
   v.margin = n > 1 ? 2.f : 1.f;
-  bool decided = true;
-  for (int b = 0; b < n && decided; ++b) {
+  bool allDecided = true;
+  for (int b = 0; b < n; ++b) {
     if (b == target) continue;
+    bool decided = true;
     const auto& differ = differ_[size_t(target) * size_t(n) + size_t(b)];
     std::vector<float> leads;
     for (size_t c = 0; c < cells_.size(); ++c) {
@@ -248,28 +249,33 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
       if (overall < v.margin) v.marginAgainst = b;
       v.margin = std::min(v.margin, overall);
     }
-    if (!decided || seenChroma.empty()) continue;
-    // Colour, where the two targets' colours differ: which one the frame is nearer.
-    int votes = 0, cells = 0;
-    for (size_t c = 0; c < cells_.size(); ++c) {
-      if (cv::countNonZero(valid(cells_[c].rect)) < cells_[c].rect.area()) continue;
-      const cv::Vec2f ca = chroma_[size_t(target)][c], cb = chroma_[size_t(b)][c], seen = seenChroma[c];
-      if (cv::norm(ca - cb) < params_.chromaApart) continue;
-      double da = cv::norm(seen - ca), db = cv::norm(seen - cb);
-      ++cells;
-      votes += da < db ? 1 : -1;
-    }
-    if (cells >= params_.minColourCells) {
-      float lead = float(votes) / float(cells);
-      if (lead < v.colourLead) {
-        v.colourLead = lead;
-        v.colourAgainst = b;
+    if (decided && !seenChroma.empty()) {
+      // Colour, where the two targets' colours differ: which one the frame is nearer.
+      int votes = 0, cells = 0;
+      for (size_t c = 0; c < cells_.size(); ++c) {
+        if (cv::countNonZero(valid(cells_[c].rect)) < cells_[c].rect.area()) continue;
+        const cv::Vec2f ca = chroma_[size_t(target)][c], cb = chroma_[size_t(b)][c], seen = seenChroma[c];
+        if (cv::norm(ca - cb) < params_.chromaApart) continue;
+        double da = cv::norm(seen - ca), db = cv::norm(seen - cb);
+        ++cells;
+        votes += da < db ? 1 : -1;
       }
-      if (lead < params_.minColourLead) decided = false;
+      if (cells >= params_.minColourCells) {
+        float lead = float(votes) / float(cells);
+        if (lead < v.colourLead) {
+          v.colourLead = lead;
+          v.colourAgainst = b;
+        }
+        if (lead < params_.minColourLead) decided = false;
+      }
+    }
+    if (!decided) {
+      allDecided = false;
+      v.undecided.push_back(b);
     }
   }
-  v.accepted = decided && v.self >= params_.minSelf &&
-               (sharedScores.size() < 8 || v.shared >= params_.minShared);
+  v.looksLikeSeries = v.self >= params_.minSelf && (sharedScores.size() < 8 || v.shared >= params_.minShared);
+  v.accepted = allDecided && v.looksLikeSeries;
   return v;
 }
 

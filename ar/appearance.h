@@ -50,6 +50,11 @@ struct AppearanceVerdict {
   int colourAgainst = -1;      // the target it was measured against
   float shared = 1;
   int cells = 0;
+  // Like the claimed target and the shared design; what kept it from being
+  // accepted, if anything, is in `undecided`: the targets it could not be
+  // told from.
+  bool looksLikeSeries = false;
+  std::vector<int> undecided;
 };
 
 class AppearanceModel {

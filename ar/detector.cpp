@@ -143,16 +143,7 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   auto t2 = Clock::now();
   timings_.matching = ms(t1, t2);
 
-  float keySizes[2] = {1e9f, 0.f};  // smallest and largest frame feature
-  for (auto& k : keypoints_) keySizes[0] = std::min(keySizes[0], k.size), keySizes[1] = std::max(keySizes[1], k.size);
-  // Frame keypoints by 16-pixel cell, for the guided matching.
-  const int cell = 16;
-  const int gw = grey.cols / cell + 1, gh = grey.rows / cell + 1;
-  std::vector<std::vector<int>> grid(static_cast<size_t>(gw * gh));
-  for (int i = 0; i < int(keypoints_.size()); ++i) {
-    int gx = std::clamp(int(keypoints_[size_t(i)].pt.x) / cell, 0, gw - 1), gy = std::clamp(int(keypoints_[size_t(i)].pt.y) / cell, 0, gh - 1);
-    grid[size_t(gy * gw + gx)].push_back(i);
-  }
+  indexFrameFeatures(grey.size());
 
   const auto loopStart = Clock::now();
   std::vector<size_t> outTrace;  // trace entry of each detection in `out`
@@ -245,39 +236,8 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     trace_[traceIndex].reached = Stage::Refit;
 
     // Guided matching with every feature of the target.
-    std::vector<cv::Point2f> q(quad.begin(), quad.end());
-    double scale = std::sqrt(std::abs(cv::contourArea(q)) / model.grey.size().area());
-    std::vector<int> bestFeature(keypoints_.size(), -1), bestDist(keypoints_.size(), 256);
-    const int r = params_.guidedRadius;
-    for (int j = 0; j < f.descriptors.rows; ++j) {
-      // No frame feature has a size this feature could be seen at.
-      float expected = float(f.sizes[size_t(j)] * scale);
-      if (expected > keySizes[1] * 2.2f || expected * 2.2f < keySizes[0]) continue;
-      cv::Point2f p = applyHomography(h, f.points[size_t(j)]);
-      if (p.x < -r || p.y < -r || p.x >= grey.cols + r || p.y >= grey.rows + r) continue;
-      const auto* dj = reinterpret_cast<const std::uint64_t*>(f.descriptors.ptr(j));
-      int gx0 = std::max(0, int(p.x - r) / cell), gx1 = std::min(gw - 1, int(p.x + r) / cell);
-      int gy0 = std::max(0, int(p.y - r) / cell), gy1 = std::min(gh - 1, int(p.y + r) / cell);
-      for (int gy = gy0; gy <= gy1; ++gy)
-        for (int gx = gx0; gx <= gx1; ++gx)
-          for (int k : grid[size_t(gy * gw + gx)]) {
-            const cv::KeyPoint& kp = keypoints_[size_t(k)];
-            cv::Point2f d = kp.pt - p;
-            if (d.x * d.x + d.y * d.y > float(r * r)) continue;
-            if (kp.size > expected * 2.2f || kp.size * 2.2f < expected) continue;
-            int dist = hammingDistance(dj, reinterpret_cast<const std::uint64_t*>(descriptors_.ptr(k)));
-            if (dist <= params_.guidedDistance && dist < bestDist[size_t(k)]) {
-              bestDist[size_t(k)] = dist;
-              bestFeature[size_t(k)] = j;
-            }
-          }
-    }
     std::vector<cv::Point2f> gsrc, gdst;
-    for (size_t k = 0; k < keypoints_.size(); ++k)
-      if (bestFeature[k] >= 0) {
-        gsrc.push_back(f.points[size_t(bestFeature[k])]);
-        gdst.push_back(keypoints_[k].pt);
-      }
+    guidedMatches(model, h, false, params_.guidedRadius, params_.guidedDistance, &gsrc, &gdst);
     if (int(gsrc.size()) >= params_.minInliers) {
       std::vector<uchar> ginl;
       cv::Mat g = cv::findHomography(gsrc, gdst, cv::RANSAC, 3.0, ginl, 1000, 0.995);
@@ -301,6 +261,10 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     AppearanceVerdict verdict;
     if (params_.verify) {
       verdict = db_->appearance().verify(pyramid, h, t, model.grey.size(), colour);
+      // A finger or a glare can make a few telling cells side with another
+      // card; the card's own features then settle it, when they are many.
+      if (!verdict.accepted && verdict.looksLikeSeries && inliers >= params_.supportInliers && supportedAgainst(t, h, verdict.undecided))
+        verdict.accepted = true;
       timings_.verification += ms(tg2, Clock::now());
       trace_[traceIndex].self = verdict.self;
       trace_[traceIndex].other = verdict.margin;
@@ -335,6 +299,78 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   }
   timings_.total = ms(t0, Clock::now());
   return out;
+}
+
+void Detector::indexFrameFeatures(cv::Size frame) {
+  keySizes_[0] = 1e9f;
+  keySizes_[1] = 0.f;
+  for (auto& k : keypoints_) keySizes_[0] = std::min(keySizes_[0], k.size), keySizes_[1] = std::max(keySizes_[1], k.size);
+  gridW_ = frame.width / kCell + 1;
+  gridH_ = frame.height / kCell + 1;
+  frameSize_ = frame;
+  grid_.assign(size_t(gridW_ * gridH_), {});
+  for (int i = 0; i < int(keypoints_.size()); ++i) {
+    int gx = std::clamp(int(keypoints_[size_t(i)].pt.x) / kCell, 0, gridW_ - 1);
+    int gy = std::clamp(int(keypoints_[size_t(i)].pt.y) / kCell, 0, gridH_ - 1);
+    grid_[size_t(gy * gridW_ + gx)].push_back(i);
+  }
+}
+
+int Detector::guidedMatches(const TargetModel& model, const cv::Matx33d& h, bool distinctiveOnly, int radius, int maxDistance,
+                            std::vector<cv::Point2f>* src, std::vector<cv::Point2f>* dst) const {
+  const auto& f = model.features;
+  auto quad = projectCorners(h, model.grey.size());
+  std::vector<cv::Point2f> q(quad.begin(), quad.end());
+  double scale = std::sqrt(std::abs(cv::contourArea(q)) / model.grey.size().area());
+  std::vector<int> bestFeature(keypoints_.size(), -1), bestDist(keypoints_.size(), 256);
+  const int r = radius;
+  for (int j = 0; j < f.descriptors.rows; ++j) {
+    if (distinctiveOnly && !f.distinctive[size_t(j)]) continue;
+    // No frame feature has a size this feature could be seen at.
+    float expected = float(f.sizes[size_t(j)] * scale);
+    if (expected > keySizes_[1] * 2.2f || expected * 2.2f < keySizes_[0]) continue;
+    cv::Point2f p = applyHomography(h, f.points[size_t(j)]);
+    if (p.x < -r || p.y < -r || p.x >= frameSize_.width + r || p.y >= frameSize_.height + r) continue;
+    const auto* dj = reinterpret_cast<const std::uint64_t*>(f.descriptors.ptr(j));
+    int gx0 = std::max(0, int(p.x - r) / kCell), gx1 = std::min(gridW_ - 1, int(p.x + r) / kCell);
+    int gy0 = std::max(0, int(p.y - r) / kCell), gy1 = std::min(gridH_ - 1, int(p.y + r) / kCell);
+    for (int gy = gy0; gy <= gy1; ++gy)
+      for (int gx = gx0; gx <= gx1; ++gx)
+        for (int k : grid_[size_t(gy * gridW_ + gx)]) {
+          const cv::KeyPoint& kp = keypoints_[size_t(k)];
+          cv::Point2f d = kp.pt - p;
+          if (d.x * d.x + d.y * d.y > float(r * r)) continue;
+          if (kp.size > expected * 2.2f || kp.size * 2.2f < expected) continue;
+          int dist = hammingDistance(dj, reinterpret_cast<const std::uint64_t*>(descriptors_.ptr(k)));
+          if (dist <= maxDistance && dist < bestDist[size_t(k)]) {
+            bestDist[size_t(k)] = dist;
+            bestFeature[size_t(k)] = j;
+          }
+        }
+  }
+  int count = 0;
+  for (size_t k = 0; k < keypoints_.size(); ++k)
+    if (bestFeature[k] >= 0) {
+      ++count;
+      if (src) src->push_back(f.points[size_t(bestFeature[k])]);
+      if (dst) dst->push_back(keypoints_[k].pt);
+    }
+  return count;
+}
+
+bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others) const {
+  // Each card's own features, placed where that card would show them under
+  // this pose: the card in the frame has most of its features found there,
+  // another card only chance ones.
+  const auto& models = db_->targets();
+  auto support = [&](int t) {
+    return guidedMatches(models[size_t(t)], canonicalToFrame, true, params_.supportRadius, params_.supportDistance, nullptr, nullptr);
+  };
+  const int own = support(target);
+  if (own < params_.supportMatches) return false;
+  for (int b : others)
+    if (own < params_.supportRatio * support(b)) return false;
+  return true;
 }
 
 bool Detector::refine(const cv::Mat& grey, const TargetModel& model, cv::Matx33d& h) const {
@@ -379,6 +415,7 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   if (params_.refine && !refine(grey, model, h)) return {};
   if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
   auto verdict = db_->appearance().verify(pyramid, h, best, canonical, colour);
+  if (!verdict.accepted && verdict.looksLikeSeries && supportedAgainst(best, h, verdict.undecided)) verdict.accepted = true;
   tr.self = verdict.self;
   tr.other = verdict.margin;
   tr.reached = CandidateTrace::Stage::Appearance;

@@ -13,7 +13,11 @@
 //     likeness keeps the place (cards can share a drawn part);
 //  4. the fit is refined to sub-pixel by aligning the picture;
 //  5. the frame warped onto the card must look like that target and not
-//     like another (the appearance check): when unsure, nothing is reported.
+//     like another (the appearance check); when it looks like the series
+//     but cannot be told from some other cards (a finger over its telling
+//     part), its own distinctive features decide, found under the pose far
+//     more often than each of those cards'; when still unsure, nothing is
+//     reported.
 //
 // When that finds nothing, the series' shared design is looked for instead
 // (every card carries it) and the appearance check alone names the card:
@@ -70,6 +74,15 @@ struct DetectorParams {
   int refineIterations = 1;
   int refinePoints = 70;      // track points followed by the refinement: half cost, corners still well under a pixel
   bool verify = true;
+  // When the appearance check cannot tell the card from some others but
+  // it has this many inliers, its own distinctive features decide: found
+  // under the refined pose (close by, closely alike) `supportMatches` times
+  // at least, and `supportRatio` times as often as each other card's.
+  int supportInliers = 40;
+  int supportRadius = 3;
+  int supportDistance = 50;
+  int supportMatches = 20;
+  float supportRatio = 3.f;
 };
 
 // Timings of the last detect() call, milliseconds.
@@ -113,6 +126,14 @@ class Detector {
 
  private:
   void extract(const cv::Mat& grey, const cv::Mat& mask);
+  // Frame features by grid cell and their size range, for guided matching.
+  void indexFrameFeatures(cv::Size frame);
+  // Frame features matched by the target's features (its distinctive ones
+  // only, or all) projected by `h` (canonical → frame); returns how many,
+  // and appends the pairs (canonical, frame) when asked.
+  int guidedMatches(const TargetModel& model, const cv::Matx33d& h, bool distinctiveOnly, int radius, int maxDistance,
+                    std::vector<cv::Point2f>* src, std::vector<cv::Point2f>* dst) const;
+  bool supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others) const;
   // Sub-pixel alignment of `h` (canonical → frame); false when it failed.
   bool refine(const cv::Mat& grey, const TargetModel& model, cv::Matx33d& h) const;
   Detection detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour);
@@ -124,6 +145,11 @@ class Detector {
   cv::Mat descriptors_;
   DetectorTimings timings_;
   std::vector<CandidateTrace> trace_;
+  static constexpr int kCell = 16;  // frame pixels
+  cv::Size frameSize_;
+  int gridW_ = 0, gridH_ = 0;
+  std::vector<std::vector<int>> grid_;
+  float keySizes_[2] = {0, 0};  // smallest and largest frame feature
 };
 
 }  // namespace ar

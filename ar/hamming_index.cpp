@@ -8,7 +8,51 @@
 namespace ar {
 namespace {
 
+bool bitOf(const std::uint64_t* d, int bit) { return (d[bit >> 6] >> (bit & 63)) & 1u; }
+
 }  // namespace
+
+// ORB's bits are neither balanced nor independent on real pictures: with
+// bits drawn at random, a few buckets held most entries and a lookup
+// measured six times as many as a uniform spread would give. So each
+// table's key is grown a bit at a time, among a random handful of bits,
+// with the bit that leaves the fewest pairs of entries sharing a bucket
+// (what a lookup pays for). The random handful keeps the tables different
+// from one another, which is what lets one table find what another missed.
+std::vector<std::uint8_t> HammingIndex::chooseBits(std::mt19937& gen) const {
+  std::vector<std::uint8_t> all(256);
+  std::iota(all.begin(), all.end(), std::uint8_t(0));
+  std::shuffle(all.begin(), all.end(), gen);
+  if (!params_.balanceBits || count_ < 2) return {all.begin(), all.begin() + params_.bitsPerKey};
+  // A sample of the entries, spread over all of them, is enough to measure
+  // the spread.
+  const int sample = std::min(count_, 8192);
+  auto entry = [&](int i) { return &words_[size_t(std::int64_t(i) * count_ / sample) * 4]; };
+  std::vector<std::uint32_t> keys(static_cast<size_t>(sample), 0), counts(size_t(1) << params_.bitsPerKey);
+  std::vector<std::uint8_t> chosen;
+  size_t next = 0;
+  constexpr int kChoices = 24;
+  for (int b = 0; b < params_.bitsPerKey; ++b) {
+    int best = -1;
+    double bestPairs = 0;
+    for (int c = 0; c < kChoices && next + size_t(c) < all.size(); ++c) {
+      const int bit = all[next + size_t(c)];
+      std::fill(counts.begin(), counts.begin() + (std::ptrdiff_t(1) << (b + 1)), 0);
+      double pairs = 0;
+      for (int i = 0; i < sample; ++i) {
+        std::uint32_t k = keys[size_t(i)] | std::uint32_t(bitOf(entry(i), bit)) << b;
+        pairs += counts[k]++;
+      }
+      if (best < 0 || pairs < bestPairs) best = c, bestPairs = pairs;
+    }
+    const int bit = all[next + size_t(best)];
+    std::swap(all[next], all[next + size_t(best)]);
+    ++next;
+    chosen.push_back(std::uint8_t(bit));
+    for (int i = 0; i < sample; ++i) keys[size_t(i)] |= std::uint32_t(bitOf(entry(i), bit)) << b;
+  }
+  return chosen;
+}
 
 void HammingIndex::build(const cv::Mat& descriptors, std::vector<int> labels, HammingIndexParams params) {
   CV_Assert(descriptors.empty() || (descriptors.type() == CV_8U && descriptors.cols == 32));
@@ -19,16 +63,13 @@ void HammingIndex::build(const cv::Mat& descriptors, std::vector<int> labels, Ha
   words_.assign(size_t(count_) * 4, 0);
   for (int i = 0; i < count_; ++i) std::memcpy(&words_[size_t(i) * 4], descriptors.ptr(i), 32);
   std::mt19937 gen(params.seed);
-  std::vector<std::uint8_t> all(256);
-  std::iota(all.begin(), all.end(), std::uint8_t(0));
   bits_.assign(size_t(params.tables), {});
   offsets_.assign(size_t(params.tables), {});
   members_.assign(size_t(params.tables), {});
   const std::uint32_t buckets = 1u << params.bitsPerKey;
   std::vector<std::uint32_t> keys(static_cast<size_t>(count_));
   for (int t = 0; t < params.tables; ++t) {
-    std::shuffle(all.begin(), all.end(), gen);
-    bits_[size_t(t)].assign(all.begin(), all.begin() + params.bitsPerKey);
+    bits_[size_t(t)] = chooseBits(gen);
     auto& off = offsets_[size_t(t)];
     off.assign(buckets + 1, 0);
     for (int i = 0; i < count_; ++i) {
@@ -74,7 +115,15 @@ void HammingIndex::resolve(Probe* probes, int count) const {
     const auto& off = offsets_[p.table];
     p.begin = off[p.key];
     p.end = off[p.key + 1];
-    if (p.begin < p.end) __builtin_prefetch(&words_[size_t(members_[p.table][p.begin]) * 4]);
+    if (p.begin < p.end) __builtin_prefetch(&members_[p.table][p.begin]);
+  }
+}
+
+void HammingIndex::fetch(const Probe* probes, int count) const {
+  for (int i = 0; i < count; ++i) {
+    const Probe& p = probes[i];
+    const auto& mem = members_[p.table];
+    for (std::uint32_t j = p.begin; j < p.end; ++j) __builtin_prefetch(&words_[size_t(mem[j]) * 4]);
   }
 }
 
@@ -144,20 +193,31 @@ void HammingIndex::forEachQuery(const cv::Mat& descriptors, PerQuery&& perQuery)
   const int rows = descriptors.rows;
   if (count_ == 0 || rows == 0) return;
   CV_Assert(descriptors.type() == CV_8U && descriptors.cols == 32);
-  // One query's buckets are fetched while the previous one is measured.
-  std::vector<Probe> buffers(2 * size_t(kMaxProbes));
-  Probe* probes[2] = {buffers.data(), buffers.data() + kMaxProbes};
-  std::uint64_t d[2][4];
-  int count[2] = {0, 0};
-  std::memcpy(d[0], descriptors.ptr(0), 32);
-  count[0] = locate(d[0], probes[0]);
+  // A pipeline four queries deep: while one query is measured, the next
+  // one's entries, the one after's bucket members and the one after that's
+  // bucket bounds are on their way from memory, so their cache misses
+  // overlap instead of following one another.
+  constexpr int kDepth = 4;
+  std::vector<Probe> buffers(kDepth * size_t(kMaxProbes));
+  Probe* probes[kDepth];
+  std::uint64_t d[kDepth][4];
+  int count[kDepth] = {};
+  for (int i = 0; i < kDepth; ++i) probes[i] = buffers.data() + size_t(i) * kMaxProbes;
+  auto locateRow = [&](int q) {
+    const int slot = q % kDepth;
+    std::memcpy(d[slot], descriptors.ptr(q), 32);
+    count[slot] = locate(d[slot], probes[slot]);
+  };
+  auto resolveRow = [&](int q) { resolve(probes[q % kDepth], count[q % kDepth]); };
+  auto fetchRow = [&](int q) { fetch(probes[q % kDepth], count[q % kDepth]); };
+  for (int q = 0; q < std::min(rows, 3); ++q) locateRow(q);
+  for (int q = 0; q < std::min(rows, 2); ++q) resolveRow(q);
+  fetchRow(0);
   for (int q = 0; q < rows; ++q) {
-    const int cur = q & 1, next = cur ^ 1;
-    resolve(probes[cur], count[cur]);
-    if (q + 1 < rows) {
-      std::memcpy(d[next], descriptors.ptr(q + 1), 32);
-      count[next] = locate(d[next], probes[next]);
-    }
+    if (q + 1 < rows) fetchRow(q + 1);
+    if (q + 2 < rows) resolveRow(q + 2);
+    if (q + 3 < rows) locateRow(q + 3);
+    const int cur = q % kDepth;
     perQuery(q, [&](auto&& visitor) { visit(d[cur], probes[cur], count[cur], visitor); });
   }
 }

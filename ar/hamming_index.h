@@ -7,6 +7,7 @@
 // across targets.
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -17,6 +18,8 @@ struct HammingIndexParams {
   int tables = 6;
   int bitsPerKey = 16;
   unsigned seed = 0x7a11u;
+  // Key bits chosen so the entries spread over the buckets (else at random).
+  bool balanceBits = true;
 };
 
 class HammingIndex {
@@ -54,9 +57,13 @@ class HammingIndex {
   };
   static constexpr int kMaxProbes = 16 * 33;
 
+  std::vector<std::uint8_t> chooseBits(std::mt19937& gen) const;
   std::uint32_t key(const std::uint64_t* d, int table) const;
   int locate(const std::uint64_t* d, Probe* probes) const;
+  // Reads the buckets' bounds and fetches their members ahead.
   void resolve(Probe* probes, int count) const;
+  // Fetches the members' descriptors ahead.
+  void fetch(const Probe* probes, int count) const;
   template <class Visit>
   void visit(const std::uint64_t* d, const Probe* probes, int count, Visit&& visitor) const;
   template <class Visit>

@@ -101,6 +101,33 @@ TEST(RecognitionOverlap, APieceOfAnotherCardOnAFoundCardDoesNotReportIt) {
   EXPECT_NE(second->reached, CandidateTrace::Stage::Accepted);
 }
 
+TEST(RecognitionOccluded, ACardWhoseTellingPartIsPartlyCoveredByAnotherIsFoundByItsOwnFeatures) {
+  // Card 0 with card 1's picture over the right half of its portrait, in
+  // the same place (as a finger can happen to look like another card
+  // there): those cells side with card 1, so the likeness alone cannot
+  // tell the two apart; card 0's own features, found all over the rest,
+  // settle it, and card 1 is not reported.
+  const auto& a = standInPictures()[0];
+  const auto& b = standInPictures()[1];
+  cv::Mat composed = a.bgr.clone();
+  cv::Rect part(a.bgr.cols / 2, a.bgr.rows * 3 / 20, a.bgr.cols * 2 / 5, a.bgr.rows / 2);
+  b.bgr(part).copyTo(composed(part));
+  cv::Matx33d h = placementHomography({2.0, 20, 15, {0, 0}}, a.bgr.size());
+  cv::Mat frame = clutter(33);
+  drawPicture(frame, composed, h);
+
+  DetectorParams strict;
+  strict.supportInliers = 1 << 20;
+  auto byLikeness = Detector(standInDatabase(), strict).detect(frame);
+  bool foundByLikeness = std::any_of(byLikeness.begin(), byLikeness.end(), [](auto& d) { return d.target == 0; });
+  ASSERT_FALSE(foundByLikeness) << "the likeness alone finds card 0: the fixture no longer needs the features to decide";
+
+  auto found = Detector(standInDatabase()).detect(frame);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].target, 0);
+  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(h, a.bgr.size())), 3.0);
+}
+
 TEST(RecognitionScale, GivesCornersInTheInputPicturesOwnPixels) {
   // A 1280×960 photo: recognised at 640×480, reported at full size.
   const auto& pic = standInPictures()[1];

@@ -172,7 +172,7 @@ std::vector<ar::ImageTarget> cardTargets(int limit, bool& standIns) {
 
 struct Stats {
   int views = 0, found = 0, wrongFrames = 0, freeFrames = 0, falseFrames = 0;
-  std::vector<double> cornerError, times;
+  std::vector<double> cornerError, times, cardTimes, emptyTimes;
   std::map<std::string, std::pair<int, int>> byBucket;  // bucket → (found, total)
 };
 
@@ -198,6 +198,7 @@ Stats evaluate(const std::vector<bench::ViewCase>& set, Detect&& detect, const s
     auto t0 = Clock::now();
     std::vector<ar::Detection> found = detect(v.frame);
     s.times.push_back(msSince(t0));
+    (v.card >= 0 ? s.cardTimes : s.emptyTimes).push_back(s.times.back());
     bool right = false, wrong = false;
     for (auto& d : found) {
       if (d.target == v.card) {
@@ -385,6 +386,8 @@ int main(int argc, char** argv) {
            naive.cornerError.empty() ? "-" : fmt::format("{:.2f} px", percentile(naive.cornerError, 0.95)), "");
   printRow("detection time, median", tm(ours.times, 0.5), opt.naive ? tm(naive.times, 0.5) : "-", "<= 15 ms");
   printRow("detection time, 95th percentile", tm(ours.times, 0.95), opt.naive ? tm(naive.times, 0.95) : "-", "");
+  printRow("  median, frames with a card", tm(ours.cardTimes, 0.5), opt.naive ? tm(naive.cardTimes, 0.5) : "-", "");
+  printRow("  median, frames without a card", tm(ours.emptyTimes, 0.5), opt.naive ? tm(naive.emptyTimes, 0.5) : "-", "");
   printRow("tracking time, median", tm(trackTimes, 0.5), "-", "<= 4 ms");
   printRow("tracking time, 95th percentile", tm(trackTimes, 0.95), "-", "");
   printRow("tracking corner error, median", px(trackErrors), "-", "<= 2 px");
