@@ -6,11 +6,14 @@
 //   BM_DesignLookup    the same frames in the index of the series' shared design
 //
 // Real card features (assets/Cards/Pictures, or stand-ins drawn by code),
-// frames drawn with a fixed seed, one core.
+// frames drawn with a fixed seed, one core. A smoke run
+// (--benchmark_min_time under 0.1 s) takes eight cards.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include <opencv2/core/utility.hpp>
@@ -24,6 +27,8 @@
 #include "engine/files/resources.h"
 
 namespace {
+
+int gCards = 0;  // 0: all
 
 struct Setup {
   std::shared_ptr<const ar::TargetDatabase> database;
@@ -44,6 +49,7 @@ struct Setup {
         targets.push_back({f.stem().string(), f, 1.0f});
     }
     std::sort(targets.begin(), targets.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    if (gCards > 0 && int(targets.size()) > gCards) targets.resize(size_t(gCards));
     auto pictures = ar::loadTargetPictures(targets);
     database = ar::loadOrBuildDatabase(pictures, {}, {}).database;
     std::vector<cv::Mat> bgr;
@@ -94,4 +100,11 @@ void BM_DesignLookup(benchmark::State& state) {
 
 BENCHMARK(BM_IdentityLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignLookup)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view a = argv[i]; a.rfind("--benchmark_min_time=", 0) == 0 && std::atof(argv[i] + 21) < 0.1) gCards = 8;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
