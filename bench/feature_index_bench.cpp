@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -21,10 +20,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ar/database_cache.h"
-#include "ar/standin_cards.h"
 #include "ar/synthetic_view.h"
 #include "bench/recognition_scenes.h"
-#include "engine/files/resources.h"
 
 namespace {
 
@@ -35,21 +32,9 @@ struct Setup {
   std::vector<cv::Mat> frames;  // descriptors, one Mat per frame
 
   Setup() {
-    namespace fs = std::filesystem;
     cv::setNumThreads(1);
-    std::vector<ar::ImageTarget> targets;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(engine::Resources::root() / "Cards" / "Pictures", ec); !ec && it != fs::directory_iterator();
-         it.increment(ec))
-      if (it->path().filename().string().rfind("card_", 0) == 0 && it->path().extension() == ".png")
-        targets.push_back({it->path().stem().string(), it->path(), 1.0f});
-    if (targets.size() < 2) {
-      targets.clear();
-      for (auto& f : ar::writeStandInCards(fs::temp_directory_path() / "tavi-recognition-standins", 35))
-        targets.push_back({f.stem().string(), f, 1.0f});
-    }
-    std::sort(targets.begin(), targets.end(), [](auto& a, auto& b) { return a.name < b.name; });
-    if (gCards > 0 && int(targets.size()) > gCards) targets.resize(size_t(gCards));
+    bool standIns = false;
+    auto targets = bench::cardTargets(gCards, standIns);
     auto pictures = ar::loadTargetPictures(targets);
     database = ar::loadOrBuildDatabase(pictures, {}, {}).database;
     std::vector<cv::Mat> bgr;

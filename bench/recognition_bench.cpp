@@ -152,24 +152,6 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-std::vector<ar::ImageTarget> cardTargets(int limit, bool& standIns) {
-  namespace fs = std::filesystem;
-  std::vector<fs::path> files;
-  fs::path folder = engine::Resources::root() / "Cards" / "Pictures";
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    auto name = it->path().filename().string();
-    if (name.rfind("card_", 0) == 0 && it->path().extension() == ".png") files.push_back(it->path());
-  }
-  std::sort(files.begin(), files.end());
-  standIns = files.size() < 2;
-  if (standIns) files = ar::writeStandInCards(fs::temp_directory_path() / "tavi-recognition-standins", 35);
-  if (limit > 0 && int(files.size()) > limit) files.resize(size_t(limit));
-  std::vector<ar::ImageTarget> out;
-  for (auto& f : files) out.push_back({f.stem().string(), f, 1.0f});
-  return out;
-}
-
 struct Stats {
   int views = 0, found = 0, wrongFrames = 0, freeFrames = 0, falseFrames = 0;
   std::vector<double> cornerError, times, cardTimes, emptyTimes;
@@ -249,7 +231,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::setLogEcho(true);
   bool standIns = false;
-  auto targets = cardTargets(opt.cards, standIns);
+  auto targets = bench::cardTargets(opt.cards, standIns);
   auto pictures = ar::loadTargetPictures(targets);
   if (pictures.size() < 2) {
     std::fprintf(stderr, "need at least two card pictures\n");

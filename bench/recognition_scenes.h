@@ -1,22 +1,47 @@
 #pragma once
-// The recognition benchmark's evaluation set, drawn with a fixed seed from
-// the card pictures: single views of one card under a random pose, light and
-// damage; frames with no card at all; and short sequences of a card moving a
-// little from frame to frame, for tracking.
+// The card pictures the recognition benchmarks use, and the evaluation set
+// drawn from them with a fixed seed: single views of one card under a random
+// pose, light and damage; frames with no card at all; and short sequences of
+// a card moving a little from frame to frame, for tracking.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ar/image_target.h"
 #include "ar/pose.h"
+#include "ar/standin_cards.h"
 #include "ar/synthetic_view.h"
+#include "engine/files/resources.h"
 
 namespace bench {
+
+// The card pictures in assets/Cards/Pictures in name order (the first
+// `limit`, 0: all), or stand-ins drawn by code when there are none.
+inline std::vector<ar::ImageTarget> cardTargets(int limit, bool& standIns) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  fs::path folder = engine::Resources::root() / "Cards" / "Pictures";
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    auto name = it->path().filename().string();
+    if (name.rfind("card_", 0) == 0 && it->path().extension() == ".png") files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  standIns = files.size() < 2;
+  if (standIns) files = ar::writeStandInCards(fs::temp_directory_path() / "tavi-recognition-standins", 35);
+  if (limit > 0 && int(files.size()) > limit) files.resize(size_t(limit));
+  std::vector<ar::ImageTarget> out;
+  for (auto& f : files) out.push_back({f.stem().string(), f, 1.0f});
+  return out;
+}
 
 struct ViewCase {
   cv::Mat frame;                       // BGR, 640×480
