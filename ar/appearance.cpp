@@ -226,9 +226,12 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
   if (!sharedScores.empty()) v.shared = trimmedMean(sharedScores, params_.trim);
   // Against each other target, where the two pictures differ; when too few
   // of those cells are usable, by the whole distinctive area instead.
+  v.looksLikeSeries = v.self >= params_.minSelf && (sharedScores.size() < 8 || v.shared >= params_.minShared);
   v.margin = n > 1 ? 2.f : 1.f;
   bool allDecided = true;
-  for (int b = 0; b < n; ++b) {
+  // Every target it cannot be told from is listed only when that list can
+  // still help (the frame looks like the card); else the first one ends it.
+  for (int b = 0; b < n && (allDecided || v.looksLikeSeries); ++b) {
     if (b == target) continue;
     bool decided = true;
     const auto& differ = differ_[size_t(target) * size_t(n) + size_t(b)];
@@ -274,7 +277,6 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
       v.undecided.push_back(b);
     }
   }
-  v.looksLikeSeries = v.self >= params_.minSelf && (sharedScores.size() < 8 || v.shared >= params_.minShared);
   v.accepted = allDecided && v.looksLikeSeries;
   return v;
 }

@@ -52,7 +52,7 @@ struct AppearanceVerdict {
   int cells = 0;
   // Like the claimed target and the shared design; what kept it from being
   // accepted, if anything, is in `undecided`: the targets it could not be
-  // told from.
+  // told from (all of them when it looks like the series, else the first).
   bool looksLikeSeries = false;
   std::vector<int> undecided;
 };

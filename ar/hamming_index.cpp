@@ -87,7 +87,7 @@ void HammingIndex::build(const cv::Mat& descriptors, std::vector<int> labels, Ha
 std::uint32_t HammingIndex::key(const std::uint64_t* d, int table) const {
   std::uint32_t k = 0;
   const auto& bits = bits_[size_t(table)];
-  for (size_t b = 0; b < bits.size(); ++b) k |= std::uint32_t((d[bits[b] >> 6] >> (bits[b] & 63)) & 1u) << b;
+  for (size_t b = 0; b < bits.size(); ++b) k |= std::uint32_t(bitOf(d, bits[b])) << b;
   return k;
 }
 
