@@ -470,7 +470,7 @@ class ToolsTest : public StartupTest {
   // the folder that holds the progress.
   void fillCache() {
     fs::path cache = engine::platform::cacheFolder();
-    ASSERT_EQ(cache, dir.path() / "cache" / "tavi");
+    ASSERT_EQ(cache, dir.path() / "cache" / "tavi" / "tmp");
     writeFile(cache / "card.jpg", "jpg");
     writeFile(cache / "frames" / "deep" / "f1.raw", "raw");
     writeFile(dir.path() / "outside.txt", "keep");
@@ -486,7 +486,7 @@ TEST_F(ToolsTest, QuittingWithToolsLoadedEmptiesTheCacheButKeepsItAndTheProgress
   SceneObject::create("App").addComponent<Tools>();
   run(1);
   world.quit();
-  fs::path cache = dir.path() / "cache" / "tavi";
+  fs::path cache = dir.path() / "cache" / "tavi" / "tmp";
   ASSERT_TRUE(fs::is_directory(cache));
   EXPECT_TRUE(fs::is_empty(cache));
   EXPECT_EQ(readFile(dir.path() / "outside.txt"), "keep");
@@ -498,7 +498,7 @@ TEST_F(ToolsTest, QuittingWithoutToolsLeavesTheCacheAlone) {
   fillCache();
   run(1);
   world.quit();
-  EXPECT_TRUE(fs::exists(dir.path() / "cache" / "tavi" / "card.jpg"));
+  EXPECT_TRUE(fs::exists(dir.path() / "cache" / "tavi" / "tmp" / "card.jpg"));
 }
 
 TEST_F(ToolsTest, TheLastCreatedIsKeptAndStartingClearsCompleted) {

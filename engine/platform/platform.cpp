@@ -1,13 +1,18 @@
 #include "engine/platform/platform.h"
 
+#include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/base/log.h"
 #include "engine/core/world.h"
@@ -106,23 +111,92 @@ void quit() {
   if (auto* w = World::currentOrNull()) w->requestQuit();
 }
 
-std::filesystem::path cacheFolder() {
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg && xdg[0] == '/')
-    base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home)
-    base = std::filesystem::path(home) / ".cache";
-  else
-    base = std::filesystem::temp_directory_path();
-  auto dir = base / "tavi";
+namespace {
+
+bool isLink(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::filesystem::path passwordHome() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return {};
+  std::filesystem::path home = found->pw_dir;
+  // Accounts without a home of their own point at / or a shared folder.
+  if (!home.is_absolute() || home == "/" || ::access(home.c_str(), W_OK) != 0) return {};
+  return home;
+}
+
+std::filesystem::path made(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) logWarning("cannot create the cache folder {}: {}", dir.string(), ec.message());
+  if (ec) {
+    logWarning("cannot create the cache folder {}: {}", dir.string(), ec.message());
+    return {};
+  }
   return dir;
 }
 
+}  // namespace
+
+std::filesystem::path userTempFolder(const std::filesystem::path& shared) {
+  auto dir = shared / fmt::format("tavi-{}", ::getuid());
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    logWarning("cannot create the cache folder {}: {}", dir.string(), std::generic_category().message(errno));
+    return {};
+  }
+  // Anyone can plant a name in the shared folder before us: use it only when
+  // it is a real folder of ours that no one else can write in.
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+    logWarning("the cache folder {} is not used: it is {}; remove it or set XDG_CACHE_HOME to a folder of yours",
+               dir.string(), S_ISLNK(st.st_mode) ? "a symbolic link" : !S_ISDIR(st.st_mode) ? "not a folder" : "someone else's");
+    return {};
+  }
+  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) {
+    logWarning("the cache folder {} is open to other users and cannot be closed; set XDG_CACHE_HOME to a folder of yours",
+               dir.string());
+    return {};
+  }
+  return dir;
+}
+
+std::filesystem::path cacheRoot() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') return made(std::filesystem::path(xdg) / "tavi");
+  std::filesystem::path home;
+  if (const char* h = std::getenv("HOME"); h && h[0] == '/') home = h;
+  if (home.empty()) home = passwordHome();
+  if (!home.empty()) return made(home / ".cache" / "tavi");
+  std::error_code ec;
+  auto shared = std::filesystem::temp_directory_path(ec);
+  if (ec) shared = "/tmp";
+  return userTempFolder(shared);
+}
+
+std::filesystem::path cacheFolder() {
+  auto root = cacheRoot();
+  return root.empty() ? root : made(root / "tmp");
+}
+
+std::filesystem::path keptCacheFolder(std::string_view name) {
+  auto root = cacheRoot();
+  return root.empty() ? root : made(root / name);
+}
+
 int clearCacheFolder() {
-  auto dir = cacheFolder();
+  auto root = cacheRoot();
+  if (root.empty()) return 0;
+  auto dir = root / "tmp";
+  // Deleting the contents of a link's target could reach any folder the
+  // user owns: a cache that is a link is left as it is.
+  for (const auto& top : {root, dir})
+    if (isLink(top)) {
+      logWarning("the cache folder {} is a symbolic link, so it is not emptied; replace the link with a folder", top.string());
+      return 0;
+    }
   int removed = 0;
   std::error_code ec;
   std::vector<std::filesystem::path> entries;

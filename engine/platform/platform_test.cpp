@@ -1,7 +1,9 @@
 #include "engine/platform/platform.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -70,11 +72,14 @@ TEST(OpenLink, RefusesOtherSchemesAndLogsAMarketLinkWithNoHandler) {
   engine::setLogEcho(true);
 }
 
-TEST(CacheFolder, ClearingRemovesFilesAndFoldersButNeverFollowsALinkOutside) {
+TEST(CacheFolder, ClearingEmptiesTheTemporaryFolderButNeverFollowsALinkOutNorTouchesKeptData) {
   TempDir home;
   ::setenv("XDG_CACHE_HOME", home.path.c_str(), 1);
   auto cache = engine::platform::cacheFolder();
-  EXPECT_EQ(cache, home.path / "tavi");
+  EXPECT_EQ(cache, home.path / "tavi" / "tmp");
+  auto kept = engine::platform::keptCacheFolder("features");
+  EXPECT_EQ(kept, home.path / "tavi" / "features");
+  std::ofstream(kept / "derived.bin") << "kept";
 
   TempDir outside;
   std::ofstream(outside.path / "precious.txt") << "keep me";
@@ -88,7 +93,68 @@ TEST(CacheFolder, ClearingRemovesFilesAndFoldersButNeverFollowsALinkOutside) {
   EXPECT_TRUE(fs::exists(cache));
   EXPECT_TRUE(fs::is_empty(cache));
   EXPECT_EQ(readAll(outside.path / "precious.txt"), "keep me");
+  EXPECT_EQ(readAll(kept / "derived.bin"), "kept");
   ::unsetenv("XDG_CACHE_HOME");
+}
+
+TEST(CacheFolder, ACacheThatIsItselfALinkIsNotEmptied) {
+  engine::setLogEcho(false);
+  // The app's cache folder, or its temporary folder, replaced by a link to
+  // a folder that matters.
+  for (const char* linked : {"tavi", "tavi/tmp"}) {
+    TempDir home, outside;
+    std::ofstream(outside.path / "precious.txt") << "keep me";
+    fs::create_directories((home.path / linked).parent_path());
+    fs::create_directory_symlink(outside.path, home.path / linked);
+    ::setenv("XDG_CACHE_HOME", home.path.c_str(), 1);
+    engine::clearLoggedLines();
+    EXPECT_EQ(engine::platform::clearCacheFolder(), 0) << linked;
+    EXPECT_EQ(readAll(outside.path / "precious.txt"), "keep me") << linked;
+    ASSERT_FALSE(engine::loggedLines().empty()) << linked;
+    EXPECT_NE(engine::loggedLines().back().find("symbolic link"), std::string::npos) << engine::loggedLines().back();
+  }
+  ::unsetenv("XDG_CACHE_HOME");
+  engine::setLogEcho(true);
+}
+
+TEST(CacheFolder, TheFallbackInTheSharedTemporaryFolderIsThisUsersOnly) {
+  engine::setLogEcho(false);
+  const std::string own = "tavi-" + std::to_string(::getuid());
+  {
+    TempDir shared;
+    auto dir = engine::platform::userTempFolder(shared.path);
+    EXPECT_EQ(dir, shared.path / own);
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  {  // a link planted under our name
+    TempDir shared, elsewhere;
+    fs::create_directory_symlink(elsewhere.path, shared.path / own);
+    EXPECT_TRUE(engine::platform::userTempFolder(shared.path).empty());
+  }
+  {  // a file planted under our name
+    TempDir shared;
+    std::ofstream(shared.path / own) << "x";
+    EXPECT_TRUE(engine::platform::userTempFolder(shared.path).empty());
+  }
+  if (::getuid() == 0) {  // another user's folder (only root can make one here)
+    TempDir shared;
+    fs::create_directory(shared.path / own);
+    ASSERT_EQ(::chown((shared.path / own).c_str(), 65534, 65534), 0);
+    EXPECT_TRUE(engine::platform::userTempFolder(shared.path).empty());
+  }
+  {  // our own folder left open to others is closed
+    TempDir shared;
+    fs::create_directory(shared.path / own);
+    ::chmod((shared.path / own).c_str(), 0777);
+    auto dir = engine::platform::userTempFolder(shared.path);
+    ASSERT_EQ(dir, shared.path / own);
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  engine::setLogEcho(true);
 }
 
 TEST(Vibrate, CountsAndCallsTheWindowsHandler) {
