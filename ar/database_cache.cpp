@@ -1,5 +1,6 @@
 #include "ar/database_cache.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -15,14 +16,23 @@ namespace ar {
 namespace {
 
 constexpr char kMagic[8] = {'T', 'A', 'V', 'I', 'A', 'R', 'D', 'B'};
-constexpr std::uint32_t kVersion = 1;
+// 2: each target's arrays stored whole, one after the other, so reading
+// back is a few copies per target rather than a parse per feature.
+constexpr std::uint32_t kVersion = 2;
+// Files of other keys kept beside the one in use (other asset sets, older
+// settings), newest first; older ones are removed.
+constexpr size_t kKeptFiles = 3;
 
 class Writer {
  public:
   template <class T>
   void put(const T& v) {
-    const auto* p = reinterpret_cast<const char*>(&v);
-    bytes.insert(bytes.end(), p, p + sizeof v);
+    putBytes(&v, sizeof v);
+  }
+  template <class T>
+  void putArray(const std::vector<T>& v) {
+    put(std::uint32_t(v.size()));
+    putBytes(v.data(), v.size() * sizeof(T));
   }
   void putBytes(const void* p, size_t n) {
     const auto* c = static_cast<const char*>(p);
@@ -36,14 +46,19 @@ class Reader {
   Reader(const std::vector<char>& b, size_t begin, size_t end) : b_(b), pos_(begin), end_(end) {}
   template <class T>
   bool get(T& v) {
-    if (end_ - pos_ < sizeof v) return false;
-    std::memcpy(&v, b_.data() + pos_, sizeof v);
-    pos_ += sizeof v;
-    return true;
+    return getBytes(&v, sizeof v);
+  }
+  // An array of at most `limit` entries.
+  template <class T>
+  bool getArray(std::vector<T>& v, std::uint32_t limit) {
+    std::uint32_t n = 0;
+    if (!get(n) || n > limit || (end_ - pos_) / sizeof(T) < n) return false;
+    v.resize(n);
+    return getBytes(v.data(), n * sizeof(T));
   }
   bool getBytes(void* p, size_t n) {
     if (end_ - pos_ < n) return false;
-    std::memcpy(p, b_.data() + pos_, n);
+    if (n > 0) std::memcpy(p, b_.data() + pos_, n);
     pos_ += n;
     return true;
   }
@@ -60,6 +75,38 @@ std::uint64_t checksum(const std::vector<char>& bytes, size_t begin, size_t end)
   return h.value();
 }
 
+// The whole file in one read; false when it cannot be opened or read.
+bool readWhole(const std::filesystem::path& file, std::vector<char>& bytes) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  auto size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(size_t(size));
+  in.seekg(0);
+  return bool(in.read(bytes.data(), std::streamsize(bytes.size())));
+}
+
+// Removes the oldest feature files of the folder but the newest kKeptFiles
+// and `inUse`; leftovers of interrupted writes go too.
+void pruneOldFiles(const std::filesystem::path& folder, const std::filesystem::path& inUse) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const auto& p = it->path();
+    auto name = p.filename().string();
+    if (name.rfind("ar-db-", 0) != 0 || p == inUse || !it->is_regular_file(ec)) continue;
+    if (name.find(".tmp") != std::string::npos) {
+      // Another process may be writing it right now: only old ones.
+      if (fs::file_time_type::clock::now() - it->last_write_time(ec) > std::chrono::hours(1)) fs::remove(p, ec);
+      continue;
+    }
+    files.push_back({it->last_write_time(ec), p});
+  }
+  std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  for (size_t i = kKeptFiles - 1; i < files.size(); ++i) fs::remove(files[i].second, ec);
+}
+
 }  // namespace
 
 std::uint64_t databaseKey(const std::vector<TargetPicture>& pictures, const ExtractionParams& params) {
@@ -71,6 +118,8 @@ std::uint64_t databaseKey(const std::vector<TargetPicture>& pictures, const Extr
   }
   return h.value();
 }
+
+std::filesystem::path defaultDatabaseFolder() { return engine::platform::keptCacheFolder("features"); }
 
 std::filesystem::path databaseCacheFile(const std::filesystem::path& folder, std::uint64_t key) {
   return folder / ("ar-db-" + fmt::format("{:016x}", key) + ".bin");
@@ -86,19 +135,13 @@ bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, co
     const auto& f = t.features;
     w.put(std::uint32_t(t.target.name.size()));
     w.putBytes(t.target.name.data(), t.target.name.size());
-    w.put(std::uint32_t(f.points.size()));
-    for (size_t i = 0; i < f.points.size(); ++i) {
-      w.put(f.points[i].x);
-      w.put(f.points[i].y);
-      w.put(f.sizes[i]);
-      w.put(f.distinctive[i]);
-    }
-    for (int i = 0; i < f.descriptors.rows; ++i) w.putBytes(f.descriptors.ptr(i), 32);
-    w.put(std::uint32_t(f.trackPoints.size()));
-    for (auto& p : f.trackPoints) {
-      w.put(p.x);
-      w.put(p.y);
-    }
+    w.putArray(f.points);
+    w.putArray(f.sizes);
+    w.putArray(f.distinctive);
+    cv::Mat descriptors = f.descriptors.isContinuous() ? f.descriptors : f.descriptors.clone();
+    w.put(std::uint32_t(descriptors.rows));
+    w.putBytes(descriptors.data, descriptors.total() * descriptors.elemSize());
+    w.putArray(f.trackPoints);
   }
   w.put(checksum(w.bytes, sizeof kMagic, w.bytes.size()));
   std::error_code ec;
@@ -120,17 +163,17 @@ bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, co
     std::filesystem::remove(tmp, ec);
     return false;
   }
+  pruneOldFiles(file.parent_path(), file);
   return true;
 }
 
 bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, const std::vector<TargetPicture>& pictures,
                        std::vector<TargetFeatures>& features, std::string& why) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::vector<char> bytes;
+  if (!readWhole(file, bytes)) {
     why = "no cache file yet";
     return false;
   }
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t tail = sizeof(std::uint64_t);
   if (bytes.size() < sizeof kMagic + tail || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     why = "not a feature cache file";
@@ -150,30 +193,28 @@ bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, con
     why = "the file was made for other pictures or another version";
     return false;
   }
+  constexpr std::uint32_t kMaxFeatures = 1000000, kMaxTrackPoints = 100000;
   std::vector<TargetFeatures> out(count);
   for (std::uint32_t t = 0; t < count; ++t) {
-    std::uint32_t len = 0, n = 0, m = 0;
+    std::uint32_t len = 0, rows = 0;
     if (!r.get(len) || len > 4096) return why = "bad target name", false;
     std::string name(len, '\0');
     if (!r.getBytes(name.data(), len) || name != pictures[t].target.name) return why = "targets differ", false;
-    if (!r.get(n) || n > 1000000) return why = "bad feature count", false;
     auto& f = out[t];
-    f.points.resize(n);
-    f.sizes.resize(n);
-    f.distinctive.resize(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-      if (!r.get(f.points[i].x) || !r.get(f.points[i].y) || !r.get(f.sizes[i]) || !r.get(f.distinctive[i]))
-        return why = "truncated features", false;
+    if (!r.getArray(f.points, kMaxFeatures) || !r.getArray(f.sizes, kMaxFeatures) || !r.getArray(f.distinctive, kMaxFeatures))
+      return why = "truncated features", false;
+    const size_t n = f.points.size();
+    if (f.sizes.size() != n || f.distinctive.size() != n || !r.get(rows) || rows != n)
+      return why = "feature arrays of different lengths", false;
     f.descriptors.create(int(n), 32, CV_8U);
-    for (std::uint32_t i = 0; i < n; ++i)
-      if (!r.getBytes(f.descriptors.ptr(int(i)), 32)) return why = "truncated descriptors", false;
-    if (!r.get(m) || m > 100000) return why = "bad track point count", false;
-    f.trackPoints.resize(m);
-    for (auto& p : f.trackPoints)
-      if (!r.get(p.x) || !r.get(p.y)) return why = "truncated track points", false;
+    if (!r.getBytes(f.descriptors.data, n * 32)) return why = "truncated descriptors", false;
+    if (!r.getArray(f.trackPoints, kMaxTrackPoints)) return why = "truncated track points", false;
   }
   if (!r.atEnd()) return why = "unexpected bytes at the end", false;
   features = std::move(out);
+  // The file in use counts as new, so pruning keeps it.
+  std::error_code ec;
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
   return true;
 }
 
@@ -188,17 +229,17 @@ DatabaseLoad loadOrBuildDatabase(const std::vector<ImageTarget>& targets, const 
 DatabaseLoad loadOrBuildDatabase(const std::vector<TargetPicture>& pictures, const ExtractionParams& params,
                                  std::filesystem::path cacheFolder, std::stop_token stop) {
   DatabaseLoad load;
-  if (cacheFolder.empty()) cacheFolder = engine::platform::cacheFolder();
+  if (cacheFolder.empty()) cacheFolder = defaultDatabaseFolder();
   std::uint64_t key = databaseKey(pictures, params);
-  load.cacheFile = databaseCacheFile(cacheFolder, key);
+  if (!cacheFolder.empty()) load.cacheFile = databaseCacheFile(cacheFolder, key);
   std::vector<TargetFeatures> features;
   std::string why;
-  if (!pictures.empty() && readDatabaseCache(load.cacheFile, key, pictures, features, why)) {
+  if (!pictures.empty() && !load.cacheFile.empty() && readDatabaseCache(load.cacheFile, key, pictures, features, why)) {
     load.database = TargetDatabase::assemble(pictures, std::move(features), params);
     load.fromCache = true;
     return load;
   }
-  if (!pictures.empty() && std::filesystem::exists(load.cacheFile))
+  if (!pictures.empty() && !load.cacheFile.empty() && std::filesystem::exists(load.cacheFile))
     engine::logWarning("image tracker: the feature cache {} is unusable ({}); rebuilding it", load.cacheFile.string(), why);
   auto db = TargetDatabase::build(pictures, params, stop);
   if (!db) {
@@ -206,7 +247,7 @@ DatabaseLoad loadOrBuildDatabase(const std::vector<TargetPicture>& pictures, con
     load.cancelled = true;
     return load;
   }
-  if (!pictures.empty()) {
+  if (!pictures.empty() && !load.cacheFile.empty()) {
     std::string error;
     if (!writeDatabaseCache(load.cacheFile, key, *db, error))
       engine::logWarning("image tracker: the feature cache could not be saved ({}); features will be extracted again next time", error);

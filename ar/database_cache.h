@@ -1,9 +1,13 @@
 #pragma once
 // The feature database on disk, so the slow extraction runs once per set of
-// pictures. The file ar-db-<key>.bin in the cache folder is keyed by a hash
-// of every picture's bytes, the target names and the extraction
-// parameters; inside, a checksum guards against truncation and damage. A
-// file that does not check out in every respect is rebuilt, never trusted.
+// pictures, not once per launch. The file ar-db-<key>.bin lives in the
+// kept part of the app's cache (<cache>/features, which the quit-time
+// clean-up of the temporary folder does not reach; it is derived data, so
+// not in the progress store). It is keyed by a hash of every picture's
+// bytes, the target names and the extraction parameters; inside, a checksum
+// guards against truncation and damage. A file that does not check out in
+// every respect is rebuilt, never trusted. Writing a file removes all but
+// the newest few of other keys.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +23,9 @@
 namespace ar {
 
 std::uint64_t databaseKey(const std::vector<TargetPicture>& pictures, const ExtractionParams& params);
+// <cache>/features; empty when the platform has no cache folder (nothing
+// is then cached).
+std::filesystem::path defaultDatabaseFolder();
 std::filesystem::path databaseCacheFile(const std::filesystem::path& folder, std::uint64_t key);
 
 // Writes atomically (temporary file, then rename). False with `error` set on failure.
@@ -37,7 +44,7 @@ struct DatabaseLoad {
 
 // Reads the pictures (skipping, with a log line, those that cannot be read),
 // then the cache or, failing that, extracts and writes the cache.
-// `cacheFolder` empty: the platform's cache folder. A requested `stop`
+// `cacheFolder` empty: defaultDatabaseFolder(). A requested `stop`
 // abandons an extraction within one of its steps.
 DatabaseLoad loadOrBuildDatabase(const std::vector<ImageTarget>& targets, const ExtractionParams& params = {},
                                  std::filesystem::path cacheFolder = {}, std::stop_token stop = {});

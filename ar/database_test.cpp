@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <stop_token>
 
@@ -9,6 +11,7 @@
 #include "ar/database_cache.h"
 #include "ar/recognise.h"
 #include "engine/base/log.h"
+#include "engine/platform/platform.h"
 
 namespace ar::test {
 namespace {
@@ -129,6 +132,46 @@ TEST_F(Database, RebuildsATruncatedOrForeignCacheFile) {
     EXPECT_TRUE(logged({first.cacheFile.string(), "rebuilding"})) << d.what;
     EXPECT_TRUE(load().fromCache) << d.what << ": the rebuilt file is good again";
   }
+}
+
+TEST_F(Database, TheDefaultCacheOutlivesTheQuitTimeCleanUp) {
+  ::setenv("XDG_CACHE_HOME", (dir.path / "xdg").c_str(), 1);
+  auto first = loadOrBuildDatabase(targets, params);
+  EXPECT_FALSE(first.fromCache);
+  EXPECT_EQ(first.cacheFile.parent_path(), dir.path / "xdg" / "tavi" / "features");
+  engine::platform::clearCacheFolder();
+  EXPECT_TRUE(std::filesystem::is_empty(engine::platform::cacheFolder()));
+  auto second = loadOrBuildDatabase(targets, params);
+  EXPECT_TRUE(second.fromCache) << "the features were extracted again after a quit";
+  ::unsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(Database, KeepsTheNewestFewFilesOfOtherKeys) {
+  namespace fs = std::filesystem;
+  auto folder = dir.path / "cache";
+  fs::create_directories(folder);
+  // Five files of other pictures or settings, oldest first, and a leftover
+  // of a write interrupted long ago.
+  auto now = fs::file_time_type::clock::now();
+  std::vector<fs::path> others;
+  for (int i = 0; i < 5; ++i) {
+    others.push_back(databaseCacheFile(folder, 100 + i));
+    std::ofstream(others.back()) << "old";
+    fs::last_write_time(others.back(), now - std::chrono::hours(10 - i));
+  }
+  auto leftover = folder / "ar-db-0000000000000001.bin.tmp123";
+  std::ofstream(leftover) << "half";
+  fs::last_write_time(leftover, now - std::chrono::hours(5));
+  std::ofstream(folder / "notes.txt") << "not ours";
+
+  auto built = load();
+  EXPECT_TRUE(fs::exists(built.cacheFile));
+  EXPECT_TRUE(fs::exists(others[4]));
+  EXPECT_TRUE(fs::exists(others[3]));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(fs::exists(others[size_t(i)])) << i;
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+  EXPECT_TRUE(load().fromCache);
 }
 
 }  // namespace
