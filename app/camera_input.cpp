@@ -4,12 +4,11 @@
 #include <functional>
 #include <stdexcept>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "ar/ar_session.h"
 // The header above describes a tracker field inline but only declares the tracker.
 #include "ar/image_tracker.h"
 #include "ar/camera_source.h"
+#include "ar/picture_file.h"
 #include "ar/tracking_worker.h"
 #include "engine/base/log.h"
 #include "engine/core/object.h"
@@ -114,14 +113,14 @@ engine::Json CameraInput::request(const engine::Json& req) {
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(f.get<std::string>(), ec);
     if (ec) path = f.get<std::string>();
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!std::filesystem::exists(path, ec) && !std::filesystem::is_symlink(path, ec))
       throw std::invalid_argument("camera picture " + path.string() +
                                   " does not exist; relative paths are read from the working folder " +
                                   std::filesystem::current_path(ec).string());
-    cv::Mat picture = cv::imread(path.string(), cv::IMREAD_COLOR);
-    if (picture.empty())
-      throw std::invalid_argument("camera picture " + path.string() +
-                                  " cannot be read as a picture; give a PNG, JPEG or BMP file");
+    cv::Mat picture;
+    std::string problem;
+    if (!ar::readPictureFile(path, picture, problem))
+      throw std::invalid_argument("camera picture " + path.string() + " " + problem);
     paths.push_back(path.string());
     sizes.push_back({picture.cols, picture.rows});
     pictures.push_back(std::move(picture));

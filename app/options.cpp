@@ -5,6 +5,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "ar/picture_file.h"
+
 namespace tavi {
 
 namespace {
@@ -32,11 +34,27 @@ std::optional<CameraChoice> parseCameraChoice(const std::string& text, std::stri
     error = "--camera " + text + ": webcam indices go from 0 to 63 (/dev/video0 to /dev/video63)";
     return std::nullopt;
   }
+  const std::string whatToPass = "pass a video file, a folder of PNG or JPEG pictures, or a webcam index N (/dev/videoN)";
+  if (text.empty()) {
+    error = "--camera needs a value: " + whatToPass;
+    return std::nullopt;
+  }
+  namespace fs = std::filesystem;
   std::error_code ec;
-  auto status = std::filesystem::status(text, ec);
-  if (text.empty() || ec || (!std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status))) {
-    error = "--camera expects a webcam index (0, 1, ...) or an existing video file or folder of pictures; \"" + text +
-            "\" is neither";
+  auto status = fs::status(text, ec);
+  if (fs::is_directory(status)) {
+    bool pictures = false;
+    for (auto it = fs::directory_iterator(text, ec); !ec && !pictures && it != fs::directory_iterator(); it.increment(ec))
+      pictures = ar::hasPictureExtension(it->path()) && it->is_regular_file(ec);
+    if (!pictures) {
+      error = "--camera " + text + " is a folder with no pictures in it (PNG, JPEG or BMP files); " + whatToPass;
+      return std::nullopt;
+    }
+  } else if (!fs::is_regular_file(status)) {
+    // "is a named pipe, not a picture file; ..." → "is a named pipe, not a video file"
+    std::string kind = ar::notAFile(text);
+    kind = kind.rfind("is a ", 0) == 0 ? kind.substr(0, kind.find(',')) + ", not a video file" : kind.substr(0, kind.find(';'));
+    error = "--camera " + text + " " + kind + "; " + whatToPass;
     return std::nullopt;
   }
   choice.path = std::filesystem::absolute(text, ec);

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include <fmt/format.h>
-#include <opencv2/imgcodecs.hpp>
-
 #include "app/app.h"
+#include "ar/frame_guard.h"
+#include "ar/picture_file.h"
 #include "ar/recognise.h"
 #include "collection/extension_image_target.h"
 #include "collection/save_card.h"
@@ -63,6 +63,47 @@ class ScanningScene {
   std::map<std::string, collection::ExtensionImageTarget*> targets_;
 };
 
+// Recognises and collects the cards of one picture; false, with a line on
+// `err`, when the picture cannot be used.
+bool scanPicture(const std::filesystem::path& file, const ScanningScene& scene, engine::ProgressStore& store, std::ostream& out,
+                 std::ostream& err) {
+  cv::Mat picture;
+  std::string problem;
+  if (!ar::readPictureFile(file, picture, problem)) {
+    err << "tavi scan: " << file.string() << " " << problem << "\n";
+    return false;
+  }
+  if (auto kind = ar::frameProblem(picture.size()); kind != ar::FrameProblem::None) {
+    err << "tavi scan: " << file.string() << " " << ar::describe(kind, picture.size()) << "; give a photo of the cards\n";
+    return false;
+  }
+  std::vector<ar::Detection> found;
+  try {
+    found = ar::recognise(picture);
+  } catch (const std::exception& e) {  // cv::Exception included
+    err << "tavi scan: " << file.string() << " could not be searched for cards (" << e.what()
+        << "); try another photo of the cards\n";
+    return false;
+  }
+  std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.name < b.name; });  // in card order
+  out << file.string() << ": "
+      << (found.empty() ? "no card" : found.size() == 1 ? "1 card" : fmt::format("{} cards", found.size())) << "\n";
+  for (auto& d : found) {
+    auto* target = scene.target(d.name);
+    SaveCard* save = target ? boundSaveCard(*target) : nullptr;
+    if (!save) {
+      out << "  " << d.name << ": no card target of the Scanning scene records this picture; nothing stored\n";
+      continue;
+    }
+    const bool collected = store.getString(save->name) == "true";
+    target->onTrackingFound();  // what the tracker calls: the scene's binding records the card
+    const bool now = store.getString(save->name) == "true";
+    out << fmt::format("  {:02d} {} ({})\n", save->id + 1, save->name,
+                       collected ? "already collected" : now ? "new" : "not recorded, see the log");
+  }
+  return true;
+}
+
 }  // namespace
 
 int runScan(const Options& options, std::ostream& out, std::ostream& err) {
@@ -78,34 +119,8 @@ int runScan(const Options& options, std::ostream& out, std::ostream& err) {
   const int before = store->getInt("CardOpen", 0);
   bool allRead = true;
   for (auto& file : options.scanPictures) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
-    cv::Mat picture = exists ? cv::imread(file.string(), cv::IMREAD_COLOR) : cv::Mat();
-    if (picture.empty()) {
-      err << "tavi scan: " << file.string()
-          << (exists ? " cannot be read as a picture; give a PNG, JPEG or BMP file"
-                     : " does not exist; check the path (relative paths start from the working folder)")
-          << "\n";
-      allRead = false;
-      continue;
-    }
-    auto found = ar::recognise(picture);
-    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.name < b.name; });  // in card order
-    out << file.string() << ": "
-        << (found.empty() ? "no card" : found.size() == 1 ? "1 card" : fmt::format("{} cards", found.size())) << "\n";
-    for (auto& d : found) {
-      auto* target = scene.target(d.name);
-      SaveCard* save = target ? boundSaveCard(*target) : nullptr;
-      if (!save) {
-        out << "  " << d.name << ": no card target of the Scanning scene records this picture; nothing stored\n";
-        continue;
-      }
-      const bool collected = store->getString(save->name) == "true";
-      target->onTrackingFound();  // what the tracker calls: the scene's binding records the card
-      const bool now = store->getString(save->name) == "true";
-      out << fmt::format("  {:02d} {} ({})\n", save->id + 1, save->name,
-                         collected ? "already collected" : now ? "new" : "not recorded, see the log");
-    }
+    // A bad picture is reported and the others still go through.
+    if (!scanPicture(file, scene, *store, out, err)) allRead = false;
   }
   store->save();
   const int after = store->getInt("CardOpen", 0);

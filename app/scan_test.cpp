@@ -3,6 +3,7 @@
 // the command line, and `tavi scan`.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -215,13 +216,28 @@ TEST_F(ScanningEndToEnd, AFolderOfPicturesGivenAsTheCameraIsScanned) {
   EXPECT_EQ(r.at(found + 3)["activeInHierarchy"], false) << "the camera works: no message";
 }
 
-TEST(CameraOption, AWrongValueIsAUsageError) {
-  tavi::e2e::DataDir data;
-  for (std::string value : {"64", "abc", "/no/such/video.mp4", ""}) {
-    SCOPED_TRACE(value);
-    auto r = tavi::e2e::runTavi(data.path, {}, {"--camera", value});
+TEST(CameraOption, AWrongValueIsAUsageErrorThatSaysWhatWasGiven) {
+  tavi::e2e::DataDir data, empty;
+  auto fifo = empty.path / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(empty.path / "notes.txt") << "no picture here";
+  struct Case {
+    std::string value, says;
+  } cases[] = {
+      {"64", "0 to 63"},
+      {"abc", "does not exist"},
+      {"/no/such/video.mp4", "does not exist"},
+      {"", "needs a value"},
+      {empty.path.string(), "is a folder with no pictures"},
+      {"/dev/null", "is a device, not a video file"},
+      {fifo.string(), "is a named pipe, not a video file"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto r = tavi::e2e::runTavi(data.path, {}, {"--camera", c.value});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.stderrText.find("--camera"), std::string::npos) << r.stderrText;
+    EXPECT_NE(r.stderrText.find(c.says), std::string::npos) << r.stderrText;
   }
 }
 
@@ -272,6 +288,43 @@ TEST(ScanCommand, RecordsTheCardsOfEachPictureAndNamesAPictureItCannotRead) {
   EXPECT_EQ(app.at(0)["value"], 2);
   EXPECT_EQ(app.at(1)["value"], "true");
   EXPECT_TRUE(app.at(2)["value"].is_null()) << "the milestone notice is the main menu's business";
+}
+
+TEST(ScanCommand, ReportsEachBadPictureGoesOnWithTheRestAndAlwaysGivesTheCount) {
+  tavi::e2e::DataDir data, pictures;
+  auto seven = cameraFrame(pictures.path, "seven", 7, kHeld, true).string();
+  auto dot = (pictures.path / "dot.png").string();
+  cv::imwrite(dot, cv::Mat(1, 1, CV_8UC3, cv::Scalar(1, 2, 3)));
+  auto line = (pictures.path / "line.png").string();
+  cv::imwrite(line, cv::Mat(500, 1, CV_8UC3, cv::Scalar(1, 2, 3)));
+  // A PNG header claiming 100000×100000 pixels over a tiny picture's data.
+  auto forged = (pictures.path / "forged.png").string();
+  {
+    std::ifstream in(dot, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), {});
+    const std::string side("\x00\x01\x86\xA0", 4);  // 100000, big-endian
+    b.replace(16, 4, side);
+    b.replace(20, 4, side);
+    std::ofstream(forged, std::ios::binary) << b;
+  }
+  auto fifo = (pictures.path / "pipe.png").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto folder = pictures.path.string();
+
+  auto r = tavi::e2e::runTavi(data.path, {}, {"scan", dot, line, forged, fifo, folder, seven});
+  EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+  struct Case {
+    std::string file, says;
+  } cases[] = {{dot, "is 1×1 pixels, too small"},
+               {line, "is 1×500 pixels, too small"},
+               {forged, "claims 100000×100000 pixels"},
+               {fifo, "is a named pipe, not a picture file"},
+               {folder, "is a folder"}};
+  for (auto& c : cases) EXPECT_NE(r.stderrText.find(c.file + " " + c.says), std::string::npos) << c.file << "\n" << r.stderrText;
+  auto said = lines(r.stdoutText);
+  ASSERT_EQ(said.size(), 3u) << r.stdoutText << r.stderrText;
+  EXPECT_EQ(said[0], seven + ": 1 card");
+  EXPECT_EQ(said[2], "CardOpen: 1 (+1)");
 }
 
 }  // namespace

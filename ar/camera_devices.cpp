@@ -5,10 +5,10 @@
 #include <cmath>
 #include <thread>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
 #include "ar/camera_source.h"
+#include "ar/picture_file.h"
 #include "engine/base/log.h"
 
 namespace ar {
@@ -111,17 +111,15 @@ class FolderSource : public CameraSource {
   bool open() override {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-      auto ext = it->path().extension().string();
-      std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-      if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp") files.push_back(it->path());
-    }
+    for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+      if (hasPictureExtension(it->path())) files.push_back(it->path());
     std::sort(files.begin(), files.end());
     frames_.clear();
     for (auto& f : files) {
-      cv::Mat m = cv::imread(f.string(), cv::IMREAD_COLOR);
-      if (m.empty())
-        engine::logWarning("camera pictures: {} cannot be read; it is left out", f.string());
+      cv::Mat m;
+      std::string problem;
+      if (!readPictureFile(f, m, problem))
+        engine::logWarning("camera pictures: {} {}; it is left out", f.string(), problem);
       else
         frames_.push_back(m);
     }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <opencv2/imgcodecs.hpp>
+#include "ar/picture_file.h"
 
 namespace ar {
 
@@ -30,9 +30,10 @@ void InjectedFrames::set(std::vector<cv::Mat> pictures, double fps) {
 bool InjectedFrames::setFiles(const std::vector<std::filesystem::path>& files, double fps, std::string& error) {
   std::vector<cv::Mat> pictures;
   for (auto& f : files) {
-    cv::Mat m = cv::imread(f.string(), cv::IMREAD_COLOR);
-    if (m.empty()) {
-      error = "camera picture " + f.string() + " cannot be read (missing or not a picture)";
+    cv::Mat m;
+    std::string problem;
+    if (!readPictureFile(f, m, problem)) {
+      error = "camera picture " + f.string() + " " + problem;
       return false;
     }
     pictures.push_back(m);

@@ -12,6 +12,7 @@
 #include "ar/ar_test_support.h"
 #include "ar/ar_types.h"
 #include "ar/camera_source.h"
+#include "ar/frame_guard.h"
 #include "ar/image_target_behaviour.h"
 #include "ar/image_tracker.h"
 #include "ar/tracking_worker.h"
@@ -141,6 +142,32 @@ TEST_F(Session, DisablingTheSessionStopsItAndLosesTrackedCards) {
   driver.runFrames(3);  // the frame hook of a stopped session does nothing
 }
 
+TEST_F(Session, NoFrameEndsTheTrackerAndEachKindOfUnfitFrameIsLoggedOnce) {
+  engine::setLogEcho(false);
+  build();
+  start();
+  engine::clearLoggedLines();
+  // A side of one pixel, a sliver, and a frame OpenCV refuses (two
+  // channels), each shown over several frames.
+  cv::Mat twoChannels(480, 640, CV_8UC2, cv::Scalar(90, 20));
+  injectedCamera()->set({cv::Mat(1, 1, CV_8UC3, cv::Scalar(1, 2, 3)), cv::Mat(500, 1, CV_8UC3, cv::Scalar(4, 5, 6)),
+                         cv::Mat(1000, 40, CV_8UC3, cv::Scalar(7, 8, 9)), twoChannels},
+                        30);
+  driver.runFrames(20);
+  auto count = [](const char* part) {
+    int n = 0;
+    for (auto& line : engine::loggedLines()) n += line.find(part) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(count("too small"), 1);
+  EXPECT_EQ(count("too narrow"), 1);
+  EXPECT_EQ(count("was skipped"), 1);
+
+  injectedCamera()->set({view(1)}, 30);
+  EXPECT_TRUE(driver.runUntil([&] { return targets[1]->isTracked(); }, 30)) << "the tracker goes on";
+  engine::setLogEcho(true);
+}
+
 TEST_F(Session, ABadCameraIsAStatusNotACrash) {
   engine::setLogEcho(false);
   struct Case {
@@ -164,17 +191,24 @@ TEST_F(Session, ABadCameraIsAStatusNotACrash) {
   engine::setLogEcho(true);
 }
 
+// A dozen stand-in cards written to `folder`: without a cache their
+// features take seconds to extract.
+std::vector<ImageTarget> dozenCards(const std::filesystem::path& folder) {
+  std::vector<ImageTarget> cards;
+  for (int i = 0; i < 12; ++i) {
+    auto file = folder / fmt::format("card_{:02}.png", i);
+    cv::imwrite(file.string(), makeStandInCard(i));
+    cards.push_back({file.stem().string(), file, 1.0f});
+  }
+  return cards;
+}
+
 TEST(WorkerShutdown, LeavingDuringTheFirstFeatureExtractionAbandonsIt) {
   // No cache yet and a dozen cards: the extraction takes seconds, and the
   // worker is destroyed (the scene left) while it runs.
   engine::setLogEcho(false);
   TempDir pictures, cache;
-  std::vector<ImageTarget> cards;
-  for (int i = 0; i < 12; ++i) {
-    auto file = pictures.path / fmt::format("card_{:02}.png", i);
-    cv::imwrite(file.string(), makeStandInCard(i));
-    cards.push_back({file.stem().string(), file, 1.0f});
-  }
+  auto cards = dozenCards(pictures.path);
   WorkerSettings settings;
   settings.cameraPath = pictures.path / "no-such-video.mp4";
   settings.cacheFolder = cache.path;
@@ -189,6 +223,44 @@ TEST(WorkerShutdown, LeavingDuringTheFirstFeatureExtractionAbandonsIt) {
   for (auto& line : engine::loggedLines()) abandoned = abandoned || line.find("abandoned") != std::string::npos;
   EXPECT_TRUE(abandoned);
   engine::setLogEcho(true);
+}
+
+TEST(WorkerStart, TheCameraPictureComesBeforeTheCardFeatures) {
+  // No cache yet and a dozen cards: the features take seconds, the camera
+  // (a folder of pictures here) gives its first picture at once.
+  engine::setLogEcho(false);
+  TempDir pictures, cache;
+  auto cards = dozenCards(pictures.path);
+  WorkerSettings settings;
+  settings.cameraPath = pictures.path;
+  settings.cacheFolder = cache.path;
+  TrackingWorker worker(settings, cards);
+  std::vector<std::uint8_t> rgba;
+  cv::Size size;
+  bool shown = false;
+  for (int i = 0; i < 300 && !shown; ++i) {
+    shown = worker.takeFrame(rgba, size);
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(shown) << "no camera picture within 3 s";
+  EXPECT_FALSE(worker.databaseReady()) << "the picture waited for the features";
+  EXPECT_EQ(worker.status(), "Préparation des cartes…");
+  engine::setLogEcho(true);
+}
+
+TEST(FrameGuard, SizesTheRecogniserCannotTake) {
+  struct Case {
+    cv::Size size;
+    FrameProblem problem;
+  } cases[] = {{{640, 480}, FrameProblem::None},     {{32, 32}, FrameProblem::None},
+               {{1, 1}, FrameProblem::TooSmall},     {{1, 500}, FrameProblem::TooSmall},
+               {{500, 31}, FrameProblem::TooSmall},  {{40, 1000}, FrameProblem::TooNarrow},
+               {{4000, 3000}, FrameProblem::None},   {{8001, 8001}, FrameProblem::TooLarge},
+               {{100000, 100000}, FrameProblem::TooLarge}};
+  for (auto& c : cases) {
+    EXPECT_EQ(frameProblem(c.size), c.problem) << c.size;
+    EXPECT_EQ(describe(c.problem, c.size).empty(), c.problem == FrameProblem::None) << c.size;
+  }
 }
 
 TEST(CameraStatus, NoWebcamSaysSo) {

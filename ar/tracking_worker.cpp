@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "ar/database_cache.h"
+#include "ar/frame_guard.h"
 #include "engine/base/log.h"
 
 namespace ar {
@@ -93,21 +93,81 @@ bool TrackingWorker::waitForClock(double seconds, double timeoutSeconds) {
   return done_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return lookedAt_ >= seconds || stop_; });
 }
 
-void TrackingWorker::rebuild(const std::vector<ImageTarget>& targets, std::stop_token stop) {
+bool TrackingWorker::takeChangedTargets(std::vector<ImageTarget>& targets, std::stop_token& stop) {
+  std::lock_guard lock(mutex_);
+  if (!targetsChanged_) return false;
+  targets = targets_;
+  targetsChanged_ = false;
+  rebuildStop_ = std::stop_source();
+  stop = rebuildStop_.get_token();
+  return true;
+}
+
+void TrackingWorker::startRebuild(std::vector<ImageTarget> targets, std::stop_token stop) {
   ready_ = false;
   if (tracker_) publish(tracker_->reset(), {}, CameraIntrinsics{}, false);
-  auto load = loadOrBuildDatabase(targets, ExtractionParams{}, settings_.cacheFolder, stop);
+  tracker_.reset();
+  // A load asked to stop still finishes its current step; it is waited
+  // for only when done (or when the worker ends).
+  if (pending_.valid()) abandoned_.push_back(std::move(pending_));
+  const size_t count = targets.size();
+  pending_ = std::async(std::launch::async, [targets = std::move(targets), folder = settings_.cacheFolder, stop] {
+    return loadOrBuildDatabase(targets, ExtractionParams{}, folder, stop);
+  });
+  pendingTargets_ = count;
+}
+
+void TrackingWorker::collectRebuild() {
+  std::erase_if(abandoned_, [](auto& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  DatabaseLoad load;
+  try {
+    load = pending_.get();
+  } catch (const std::exception& e) {
+    engine::logError("image tracker: the card features could not be prepared ({}); no card will be found", e.what());
+    load.database = std::make_shared<TargetDatabase>();
+  }
   if (load.cancelled) {
     // Stopping, or other targets came meanwhile: the loop decides which.
-    engine::logInfo("image tracker: feature extraction for {} targets abandoned", targets.size());
+    engine::logInfo("image tracker: feature extraction for {} targets abandoned", pendingTargets_);
     return;
   }
-  engine::logInfo("image tracker: {} of {} targets ready ({})", load.database->size(), targets.size(),
+  engine::logInfo("image tracker: {} of {} targets ready ({})", load.database->size(), pendingTargets_,
                   load.fromCache ? "features read from " + load.cacheFile.string() : "features extracted");
   tracker_ = std::make_unique<CardTracker>(load.database, settings_.tracker);
   targetCount_ = load.database->size();
+  std::lock_guard lock(mutex_);
   ready_ = true;
   done_.notify_all();
+}
+
+bool TrackingWorker::frameAccepted(const cv::Mat& picture) {
+  FrameProblem problem = frameProblem(picture.size());
+  if (problem == FrameProblem::None) return true;
+  if (skippedKinds_.insert(int(problem)).second)
+    engine::logWarning("image tracker: a camera frame {}; such frames are skipped", describe(problem, picture.size()));
+  return false;
+}
+
+void TrackingWorker::processFrame(const cv::Mat& picture, cv::Size& lastSize) {
+  if (!frameAccepted(picture)) return;
+  // No frame ends the tracker: whatever OpenCV throws on one is logged and
+  // the next frame is looked at as usual.
+  try {
+    cv::Mat bgr = fitted(picture);
+    auto k = CameraIntrinsics::fromFieldOfView(bgr.size(), settings_.fieldOfView);
+    std::vector<TrackEvent> events;
+    if (tracker_) {
+      if (bgr.size() != lastSize) events = tracker_->reset();
+      lastSize = bgr.size();
+      for (auto& e : tracker_->process(bgr)) events.push_back(std::move(e));
+    }
+    publish(std::move(events), bgr, k, true);
+  } catch (const std::exception& e) {  // cv::Exception included
+    // Once per message: the same fault on every frame would flood the log.
+    if (failures_.size() < 16 && failures_.insert(e.what()).second)
+      engine::logError("image tracker: a {}×{} camera frame was skipped: {}", picture.cols, picture.rows, e.what());
+  }
 }
 
 void TrackingWorker::publish(std::vector<TrackEvent> events, const cv::Mat& bgr, const CameraIntrinsics& k, bool withFrame) {
@@ -140,8 +200,11 @@ void TrackingWorker::publish(std::vector<TrackEvent> events, const cv::Mat& bgr,
 }
 
 void TrackingWorker::run() {
-  // The camera opens here, not on the main thread: a webcam may take a
-  // second to answer.
+  // The cards' features load while the camera opens (a webcam may take a
+  // second to answer) and while its first pictures are shown.
+  std::vector<ImageTarget> targets;
+  std::stop_token stop;
+  if (takeChangedTargets(targets, stop)) startRebuild(std::move(targets), stop);
   if (settings_.cameraPath.empty())
     own_ = makeWebcamSource(settings_.cameraIndex);
   else
@@ -155,26 +218,14 @@ void TrackingWorker::run() {
   std::uint64_t lastSequence = 0;
   cv::Size lastSize;
   while (true) {
-    std::vector<ImageTarget> targets;
     double now = 0;
-    bool rebuildNow = false;
-    std::stop_token stop;
     {
-      std::unique_lock lock(mutex_);
+      std::lock_guard lock(mutex_);
       if (stop_) break;
-      rebuildNow = targetsChanged_;
-      if (rebuildNow) {
-        targets = targets_;
-        targetsChanged_ = false;
-        rebuildStop_ = std::stop_source();
-        stop = rebuildStop_.get_token();
-      }
       now = clock_;
     }
-    if (rebuildNow) {
-      rebuild(targets, stop);
-      continue;
-    }
+    if (takeChangedTargets(targets, stop)) startRebuild(std::move(targets), stop);
+    collectRebuild();
     // Injected pictures take over the camera while there are some.
     CameraSource* wanted = injected_->hasPictures() ? static_cast<CameraSource*>(injected_.get()) : own_.get();
     if (wanted == own_.get() && !opened && own_->state() == CameraState::Closed) {
@@ -191,15 +242,7 @@ void TrackingWorker::run() {
     bool fresh = source->latest(now, frame) && frame.sequence != lastSequence && !frame.bgr.empty();
     if (fresh) {
       lastSequence = frame.sequence;
-      cv::Mat bgr = fitted(frame.bgr);
-      auto k = CameraIntrinsics::fromFieldOfView(bgr.size(), settings_.fieldOfView);
-      std::vector<TrackEvent> events;
-      if (tracker_) {
-        if (bgr.size() != lastSize) events = tracker_->reset();
-        lastSize = bgr.size();
-        for (auto& e : tracker_->process(bgr)) events.push_back(std::move(e));
-      }
-      publish(std::move(events), bgr, k, true);
+      processFrame(frame.bgr, lastSize);
     }
     std::unique_lock lock(mutex_);
     lookedAt_ = std::max(lookedAt_, now);
@@ -211,6 +254,9 @@ void TrackingWorker::run() {
     }
   }
   if (own_) own_->close();
+  // Every load was asked to stop; each ends within one extraction step.
+  pending_ = {};
+  abandoned_.clear();
 }
 
 }  // namespace ar

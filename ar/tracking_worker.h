@@ -1,17 +1,23 @@
 #pragma once
-// The tracker's own thread. It opens the camera, builds (or reads back) the
-// target database, then takes the newest camera frame again and again —
-// frames that arrived meanwhile are skipped, so latency stays one frame —
-// and follows the cards in it. It never touches scene objects: what it
-// finds waits in a queue that the main thread empties once per frame.
+// The tracker's own thread. It opens the camera and, meanwhile on a thread
+// of its own, builds (or reads back) the target database, then takes the
+// newest camera frame again and again — frames that arrived meanwhile are
+// skipped, so latency stays one frame — and follows the cards in it. The
+// camera's pictures are handed on from the first one, before the database
+// is ready. Frames the recogniser cannot take (frame_guard.h) are skipped
+// with one log line per kind, and a frame on which OpenCV throws is logged
+// and skipped: no frame ends the worker. It never touches scene objects:
+// what it finds waits in a queue that the main thread empties once per frame.
 
 #include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -22,6 +28,7 @@
 
 #include "ar/camera_source.h"
 #include "ar/card_tracker.h"
+#include "ar/database_cache.h"
 #include "ar/image_target.h"
 #include "ar/pose.h"
 
@@ -35,7 +42,7 @@ struct WorkerSettings {
   double fieldOfView = 60;
   PoseSpace poseSpace = PoseSpace::View;
   float viewHeight = 10;
-  std::filesystem::path cacheFolder;  // empty: the platform's cache folder
+  std::filesystem::path cacheFolder;  // of the feature database; empty: defaultDatabaseFolder()
   TrackerParams tracker;
 };
 
@@ -81,13 +88,25 @@ class TrackingWorker {
 
  private:
   void run();
-  void rebuild(const std::vector<ImageTarget>& targets, std::stop_token stop);
+  bool takeChangedTargets(std::vector<ImageTarget>& targets, std::stop_token& stop);
+  void startRebuild(std::vector<ImageTarget> targets, std::stop_token stop);
+  // Takes over the database once its load has finished.
+  void collectRebuild();
+  // False (logged once per kind) for a frame the recogniser cannot take.
+  bool frameAccepted(const cv::Mat& picture);
+  void processFrame(const cv::Mat& picture, cv::Size& lastSize);
   void publish(std::vector<TrackEvent> events, const cv::Mat& bgr, const CameraIntrinsics& k, bool withFrame);
 
   WorkerSettings settings_;
   std::unique_ptr<CameraSource> own_;
   std::shared_ptr<InjectedFrames> injected_;
   std::unique_ptr<CardTracker> tracker_;
+  // Worker thread only:
+  std::future<DatabaseLoad> pending_;
+  std::vector<std::future<DatabaseLoad>> abandoned_;
+  size_t pendingTargets_ = 0;
+  std::set<int> skippedKinds_;
+  std::set<std::string> failures_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_, done_;
