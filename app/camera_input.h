@@ -13,7 +13,9 @@
 //       frame for one app frame, from the next frame on; the last one stays
 //       (a camera held still). Relative paths are read from the working
 //       folder. Answers {"frames": 2, "files": [absolute paths], "sizes": [[w, h], ...]};
-//       a missing or unreadable file is an error naming it, and nothing changes.
+//       a missing or unreadable file, one that is not a regular file (a
+//       named pipe, a device) or whose header claims too many pixels is an
+//       error naming it and saying what it is, and nothing changes.
 //   {"op":"camera","clear":true}  no more pictures: the session goes back to
 //       its own camera. Answers {"cleared": true}.
 

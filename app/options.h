@@ -15,8 +15,9 @@ struct CameraChoice {
 };
 
 // "N" (a webcam index, 0 to 63) or the path of an existing video file or
-// folder of pictures, relative to the working folder. Null, with `error`
-// saying what is wrong, for anything else.
+// folder with pictures in it, relative to the working folder. Null, with
+// `error` saying what the value is instead (a folder with no pictures, a
+// device, a named pipe, nothing) and what to pass, for anything else.
 std::optional<CameraChoice> parseCameraChoice(const std::string& text, std::string& error);
 
 struct Options {
