@@ -5,10 +5,11 @@
 
 #include <fmt/format.h>
 
-#include <atomic>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
-#include <future>
-#include <latch>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,6 @@ using test::TempDir;
 using ::testing::ElementsAreArray;
 using ::testing::MatchesRegex;
 using ::testing::SizeIs;
-
-// Bounds every wait for the writer thread, so a broken client fails instead of hanging.
-constexpr std::chrono::seconds kWriterWait{30};
 
 std::vector<std::string> names(const std::vector<OutboxEvent>& events) {
   std::vector<std::string> result;
@@ -70,35 +68,45 @@ TEST(Client, EventLoggedJustBeforeDestructionIsKept) {
   EXPECT_THAT(names(readOutbox(dir.path())), ElementsAreArray({"User_Quit"}));
 }
 
-TEST(Client, LogEventReturnsWhileTheWriterIsHeldBack) {
+TEST(Client, AnEventIsInTheOutboxWhenLogEventReturns) {
   TempDir dir;
-  std::latch release(1);
-  std::promise<void> entered;
-  std::atomic<bool> enteredOnce{false};
   Client client(dir.path());
-  client.setWriteHookForTesting([&] {
-    if (!enteredOnce.exchange(true)) entered.set_value();
-    release.wait();
-  });
+  for (const char* name : {"First", "Second"}) {
+    client.logEvent(name);
+    EXPECT_EQ(names(readOutbox(dir.path())).back(), name) << "read by another connection, as another program would";
+  }
+}
 
-  client.logEvent("First");
-  ASSERT_EQ(entered.get_future().wait_for(kWriterWait), std::future_status::ready);
-  std::vector<std::string> expected = {"First"};
-  for (int i = 0; i < 500; ++i) expected.push_back("Tap_" + std::to_string(i));
-  // On another thread, so a client that waits for its writer fails the test instead of hanging it.
-  auto logging = std::async(std::launch::async, [&] {
-    for (size_t i = 1; i < expected.size(); ++i) client.logEvent(expected[i]);
-    return client.loggedThisRun();
-  });
-  const bool returned = logging.wait_for(kWriterWait) == std::future_status::ready;
-  const size_t writtenWhileHeld = readOutbox(dir.path()).size();
-  release.count_down();
+// A forked child logs events and reports each one back once logEvent has
+// returned; killed in the middle of it, it must have kept every reported one.
+TEST(Client, EveryEventLoggedSurvivesTheProcessBeingKilled) {
+  TempDir dir;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    ::alarm(60);
+    Client client(dir.path());
+    for (int i = 1;; ++i) {
+      client.logEvent(fmt::format("Tap_{}", i));
+      if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(1);
+    }
+  }
+  ::close(fds[1]);
+  int acknowledged = 0;
+  while (acknowledged < 300) {
+    if (::read(fds[0], &acknowledged, sizeof acknowledged) != sizeof acknowledged) break;
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(fds[0]);
 
-  ASSERT_TRUE(returned) << "logEvent waited for the writer";
-  EXPECT_EQ(writtenWhileHeld, 0u);
-  EXPECT_THAT(logging.get(), ElementsAreArray(expected));
-  client.flush();
-  EXPECT_THAT(names(readOutbox(dir.path())), ElementsAreArray(expected));
+  ASSERT_EQ(acknowledged, 300) << "the child stopped logging";
+  const auto events = readOutbox(dir.path());
+  ASSERT_GE(events.size(), static_cast<size_t>(acknowledged)) << "an event logged before the kill was lost";
+  for (int i = 0; i < acknowledged; ++i) EXPECT_EQ(events[static_cast<size_t>(i)].name, fmt::format("Tap_{}", i + 1));
 }
 
 TEST(Client, NamesAreStoredExactlyAsGiven) {
@@ -148,11 +156,6 @@ TEST(Client, TwoClientsOnOneFolderAtOnceLoseNothing) {
   for (int i = 0; i < kEach; ++i) {
     a.logEvent(fmt::format("A{}", i));
     b.logEvent(fmt::format("B{}", i));
-    // Spread the writes over many batches so the two writers take turns.
-    if (i % 20 == 0) {
-      a.flush();
-      b.flush();
-    }
   }
   a.close();
   b.close();
@@ -214,22 +217,19 @@ TEST(Client, FailingWritesAreReportedOncePerStretchAndWritingResumes) {
   const std::filesystem::path file = outboxFile(dir.path());
   Client client(dir.path());
   engine::clearLoggedLines();
-  // Each flush below makes one batch; the hook changes the file just before it is written.
-  auto writeWith = [&](const char* sqlBeforeWrite, const char* name) {
-    client.setWriteHookForTesting([&file, sqlBeforeWrite] {
-      if (sqlBeforeWrite) test::execute(file, sqlBeforeWrite);
-    });
+  // The file is changed from outside just before each event is logged.
+  auto logWith = [&](const char* sqlBeforeWrite, const char* name) {
+    if (sqlBeforeWrite) test::execute(file, sqlBeforeWrite);
     client.logEvent(name);
-    client.flush();
   };
-  writeWith("DROP TABLE outbox", "Lost_1");
-  writeWith(nullptr, "Lost_2");
+  logWith("DROP TABLE outbox", "Lost_1");
+  logWith(nullptr, "Lost_2");
   const auto whileFailing = test::logLinesMentioning(file);
-  writeWith("CREATE TABLE outbox(id INTEGER PRIMARY KEY, time TEXT, session TEXT, name TEXT)", "Kept");
-  writeWith(nullptr, "Kept_Too");
+  logWith("CREATE TABLE outbox(id INTEGER PRIMARY KEY, time TEXT, session TEXT, name TEXT)", "Kept");
+  logWith(nullptr, "Kept_Too");
 
   ASSERT_THAT(whileFailing, SizeIs(1));
-  EXPECT_THAT(whileFailing[0], ::testing::HasSubstr("could not write 1 event(s)"));
+  EXPECT_THAT(whileFailing[0], ::testing::HasSubstr("could not write the event \"Lost_1\""));
   const auto lines = test::logLinesMentioning(file);
   ASSERT_THAT(lines, SizeIs(2));
   EXPECT_THAT(lines[1], ::testing::HasSubstr("works again; 2 event(s) were lost"));

@@ -19,8 +19,10 @@ namespace {
 
 constexpr const char* kFileName = "analytics.db";
 constexpr const char* kChooseFolder = "choose another folder with --data-dir DIR or TAVI_DATA_DIR";
-// Long enough for another tavi on the same folder to finish its write.
+// Opening waits long enough for another tavi on the same folder to finish
+// its start; an event waits far less, since the caller waits with it.
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kAppendWaitMs = 250;
 // A damaged file that another tavi replaced while we looked at it is looked
 // at again; past this many tries something else is wrong.
 constexpr int kMaxOpenAttempts = 4;
@@ -109,6 +111,7 @@ std::unique_ptr<OutboxWriter> OutboxWriter::open(const fs::path& dataDir) {
     const Examination found = examine(c.db);
     if (found.kind == Examination::Healthy) {
       makeReady(c.db, file);
+      sqlite_file::setBusyWait(c.db, kAppendWaitMs);
       sqlite3_stmt* insert = nullptr;
       if (sqlite3_prepare_v3(c.db, "INSERT INTO outbox(time, session, name) VALUES (?1, ?2, ?3)", -1,
                              SQLITE_PREPARE_PERSISTENT, &insert, nullptr) != SQLITE_OK) {
@@ -181,6 +184,13 @@ std::vector<OutboxEvent> readOutbox(const fs::path& dataDir) {
   auto failed = [&](int rc, std::string reason) {
     if (sqlite_file::isDamage(rc)) {
       reason += " (tavi sets a damaged outbox aside and starts a fresh one the next time it runs)";
+    } else if (const auto blocked = sqlite_file::firstUnwritable(file)) {
+      // Reading a file kept with a write-ahead log takes a shared index
+      // beside it, which SQLite must be able to create or update.
+      reason += fmt::format(
+          "; reading it needs to write its index {}-shm, and {} cannot be written ({}): make it writable, or copy "
+          "the folder {} elsewhere and run tavi events --data-dir with the copy",
+          file.string(), blocked->path.string(), blocked->error.message(), dataDir.string());
     }
     return cannotRead(reason);
   };

@@ -1,8 +1,8 @@
 #pragma once
 // The outbox file on disk: <dataDir>/analytics.db, one table
 // outbox(id INTEGER PRIMARY KEY, time TEXT, session TEXT, name TEXT).
-// The client's writer thread is its only user inside a run; another tavi on
-// the same folder may write to it at the same time.
+// The client is its only user inside a run; another tavi on the same folder
+// may write to it at the same time.
 
 #include <chrono>
 #include <ctime>
@@ -31,7 +31,7 @@ struct PendingEvent {
   std::chrono::system_clock::time_point when;
 };
 
-// One connection that appends to the outbox. Not shared between threads.
+// One connection that appends to the outbox. Used by one thread at a time.
 class OutboxWriter {
  public:
   // Creates dataDir and the file if needed. A damaged file is set aside as

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <set>
 #include <sstream>
@@ -40,6 +43,7 @@ TEST(Outbox, DamagedFileIsSetAsideAndAFreshOneStarted) {
        [](const fs::path& f) { test::writeBytes(f, std::string("SQLite format 3\0", 16) + std::string(4080, '\x7f')); }},
       {"an outbox table of another shape",
        [](const fs::path& f) { test::execute(f, "CREATE TABLE outbox(x INTEGER, y TEXT)"); }},
+      {"another program's database", [](const fs::path& f) { test::execute(f, "CREATE TABLE notes(x TEXT)"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -141,6 +145,45 @@ TEST(ReadOutbox, UnreadableOutboxThrowsNamingTheFileAndLeavesItAlone) {
     std::vector<fs::path> entries{fs::directory_iterator(dir.path()), fs::directory_iterator()};
     EXPECT_THAT(entries, ElementsAre(file));
   }
+}
+
+// Reading an outbox kept with a write-ahead log makes an index file beside
+// it, so a folder that cannot be written must be named, with what to do.
+TEST(ReadOutbox, InAFolderThatCannotBeWrittenSaysWhatIsWrongAndWhatToDo) {
+  TempDir dir;
+  logOneRun(dir.path(), {"Kept"});
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    // Root writes anywhere; the unprivileged account meets the folder's permissions.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    std::string message = "no error";
+    try {
+      std::ostringstream out;
+      printOutbox(dir.path(), out);
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    ::_exit(::write(fds[1], message.data(), message.size()) < 0 ? 1 : 0);
+  }
+  ::close(fds[1]);
+  std::string message;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
+
+  EXPECT_THAT(message, ::testing::AllOf(HasSubstr("cannot read the analytics outbox " + outboxFile(dir.path()).string()),
+                                        HasSubstr(dir.path().string() + " cannot be written"),
+                                        HasSubstr("make it writable, or copy the folder"),
+                                        HasSubstr("tavi events --data-dir")));
 }
 
 TEST(PrintOutbox, OneLinePerEventWithTimeShortSessionAndName) {

@@ -3,6 +3,8 @@
 // once its key (the player's name) holds the string "true", and "CardOpen"
 // counts the collected cards.
 
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace collection {
@@ -13,5 +15,12 @@ bool isCardCollected(std::string_view cardKey);
 
 // "CardOpen", 0 when it was never written.
 int collectedCardCount();
+
+// Earlier versions wrote a card's key and "CardOpen" separately, so a program
+// ended between the two left the card collected but never counted, and it
+// could not be counted again. Raises "CardOpen" to the number of `cardKeys`
+// collected (with a warning), never lowers it: the developer commands may set
+// it higher. Gives the count.
+int raiseCountToCollected(std::span<const std::string> cardKeys);
 
 }  // namespace collection

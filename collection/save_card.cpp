@@ -29,8 +29,13 @@ void SaveCard::save() {
   if (name.empty()) collection::fail(*this, "the field \"name\" is empty; set it to the player's name of the card data");
   auto& store = engine::ProgressStore::current();
   if (store.getString(name).empty()) {
+    // One transaction: however the program ends, a card is never kept as
+    // collected without being counted. A failure is logged and reported by
+    // the store; the popup still opens.
+    engine::ProgressStore::WriteGroup group(store);
     store.setString(name, "true");
     store.setInt("CardOpen", store.getInt("CardOpen", 0) + 1);
+    group.commit();
   }
   invoke("openPopup", popupDelaySeconds);
 }

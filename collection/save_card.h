@@ -2,7 +2,8 @@
 // Collecting a card and its popup.
 //
 // save() counts the card once in the progress store (its key, the player's
-// name, becomes "true" and "CardOpen" rises by 1) and, however often the
+// name, becomes "true" and "CardOpen" rises by 1, in one transaction) and,
+// however often the
 // card is found, opens the popup 4 seconds later: the popup shows the
 // card's picture, its frame in the card's colour and the player's name, the
 // device vibrates and the card's analytics event is sent.

@@ -2,6 +2,7 @@
 
 #include "collection/save_card.h"
 #include "collection/scanning_test_support.h"
+#include "engine/store/store_test_support.h"
 
 namespace collection::scan_test {
 namespace {
@@ -120,6 +121,28 @@ TEST_F(SaveCardTest, FaultyCardDataIsReportedByNameAndChangesNothing) {
     EXPECT_EQ(vibrations(), 0);
     EXPECT_TRUE(events().empty());
   }
+}
+
+// The card's key and its count are one write: when the count cannot be
+// written, the card is not kept as collected either, so the next finding
+// counts it instead of calling it "already collected" for good.
+TEST_F(SaveCardTest, ACountThatCannotBeWrittenLeavesTheCardToBeCountedNextTime) {
+  store->setInt("CardOpen", 4);
+  engine::store_test::query(store->file(),
+               "CREATE TRIGGER refuse BEFORE UPDATE ON store WHEN NEW.key = 'CardOpen' "
+               "BEGIN SELECT RAISE(ABORT, 'the disk gave up'); END");
+  target->onTrackingFound();
+  EXPECT_EQ(store->getString("Tiago Albernaz"), "");
+  EXPECT_EQ(store->getInt("CardOpen"), 4);
+  EXPECT_TRUE(logged("the disk gave up"));
+  driver.runSeconds(4.01);
+  EXPECT_TRUE(popup.panel->activeSelf()) << "the popup still opens";
+  target->onTrackingLost();
+
+  engine::store_test::query(store->file(), "DROP TRIGGER refuse");
+  target->onTrackingFound();
+  EXPECT_EQ(store->getString("Tiago Albernaz"), "true");
+  EXPECT_EQ(store->getInt("CardOpen"), 5);
 }
 
 // Two scenes made in code: the scanning scene with one card, and a menu.

@@ -1,8 +1,12 @@
 #include "collection/sequential_load.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "collection/collected_cards.h"
 #include "collection/extension_image_target.h"
+#include "collection/save_card.h"
 #include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "shell/extension_methods.h"
@@ -27,6 +31,12 @@ bool SequentialLoad::hideCover(const char* when) {
 }
 
 void SequentialLoad::onCreate() {
+  // Every card of the collection is in this scene, so its count is checked here.
+  std::vector<std::string> cardKeys;
+  for (auto* card : engine::World::current().findObjectsOfType<Brindle::Analytics::SaveCard>(true)) {
+    cardKeys.push_back(card->name);
+  }
+  raiseCountToCollected(cardKeys);
   if (!hideCover("at creation")) return;
   auto found = engine::World::current().findObjectsOfType<ExtensionImageTarget>();
   _targets.clear();

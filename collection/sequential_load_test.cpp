@@ -116,6 +116,29 @@ TEST_F(StartUpTest, AMissingLoaderCoverOrSessionStopsTheStartUpAndTheCameraStays
   }
 }
 
+// A store from an earlier version may hold cards collected but never
+// counted; the scene, which knows every card, raises the count to them and
+// never lowers it (the developer commands set it higher on purpose).
+TEST_F(StartUpTest, TheCountIsRaisedToTheCardsCollectedAndNeverLowered) {
+  Popup popup = makePopup();
+  for (int i = 0; i < 3; ++i) addSaveCard(targets[static_cast<size_t>(i)]->object(), popup, "Joueur " + std::to_string(i), i);
+  store->setString("Joueur 0", "true");
+  store->setString("Joueur 2", "true");
+  store->setString("Tutorial", "true");  // not a card
+  struct Case {
+    int before, after;
+  } cases[] = {{0, 2}, {1, 2}, {2, 2}, {35, 35}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    store->setInt("CardOpen", c.before);
+    engine::clearLoggedLines();
+    makeStartUp(cover, session);
+    EXPECT_EQ(store->getInt("CardOpen"), c.after);
+    EXPECT_EQ(logged("\"CardOpen\" was " + std::to_string(c.before) + " though 2 cards are collected"),
+              c.before < c.after);
+  }
+}
+
 TEST_F(StartUpTest, ATargetDestroyedBeforeItsTurnIsSkipped) {
   auto& s = makeStartUp(cover, session);
   world.destroyImmediate(targets[3]->object());

@@ -1,12 +1,17 @@
 #include "engine/base/sqlite_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -90,8 +95,15 @@ Examination examine(sqlite3* db, std::string_view table, std::span<const Column>
   std::string kind;
   const std::string findTable = fmt::format("SELECT type FROM sqlite_master WHERE name = '{}' COLLATE NOCASE", table);
   if (int rc = queryFirst(db, findTable.c_str(), &kind); rc != SQLITE_OK) return fromCode(db, rc);
-  if (kind.empty()) return {};  // a new file: the table is made next
   const Examination wrongShapeFound{Examination::Damaged, std::string(wrongShape)};
+  if (kind.empty()) {
+    std::string anything;
+    if (int rc = queryFirst(db, "SELECT count(*) FROM sqlite_master", &anything); rc != SQLITE_OK) {
+      return fromCode(db, rc);
+    }
+    if (anything == "0") return {};  // a new file: the table is made next
+    return {Examination::Damaged, fmt::format("it holds another program's data and no table {}", table)};
+  }
   if (kind != "table") return wrongShapeFound;
 
   const std::string listColumns =
@@ -125,6 +137,31 @@ int switchToWal(sqlite3* db, int busyTimeoutMs, std::string& mode) {
     sqlite3_sleep(5);
   }
   return rc;
+}
+
+void setBusyWait(sqlite3* db, int waitMs) {
+  // The limit travels in the pointer itself, so nothing has to outlive the call.
+  auto lookAgain = [](void* limit, int tries) {
+    if (tries >= static_cast<int>(reinterpret_cast<intptr_t>(limit))) return 0;
+    sqlite3_sleep(1);
+    return 1;
+  };
+  sqlite3_busy_handler(db, lookAgain, reinterpret_cast<void*>(static_cast<intptr_t>(waitMs)));
+}
+
+std::optional<Unwritable> firstUnwritable(const fs::path& file) {
+  auto check = [](const fs::path& p) -> std::optional<Unwritable> {
+    if (::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0) return std::nullopt;
+    const int error = errno;
+    if (error == ENOENT) return std::nullopt;
+    return Unwritable{p, std::error_code(error, std::generic_category())};
+  };
+  std::vector<fs::path> paths{file.parent_path().empty() ? fs::path(".") : file.parent_path(), file};
+  for (const char* companion : {"-wal", "-shm"}) paths.push_back(withSuffix(file, companion));
+  for (const fs::path& p : paths) {
+    if (auto found = check(p)) return found;
+  }
+  return std::nullopt;
 }
 
 int adopt(sqlite3* db, std::initializer_list<const char*> statements) {

@@ -62,9 +62,11 @@ struct Column {
 
 // Reads, never writes, so a file that turns out not to be ours stays
 // untouched. Healthy when the file passes SQLite's consistency check and
-// `table` is either missing (a new file: the caller makes it) or has exactly
-// `columns`, in order, since rows are read by position. Damaged (with
-// `wrongShape` as the reason when only the table is off) or Failed otherwise.
+// either holds nothing at all (a new file: the caller makes `table`) or has
+// `table` with exactly `columns`, in order, since rows are read by position.
+// A file holding other things but not `table` belongs to another program and
+// is Damaged like one whose table is off (`wrongShape` names the table).
+// Failed when the file could not be examined.
 Examination examine(sqlite3* db, std::string_view table, std::span<const Column> columns,
                     std::string_view wrongShape);
 
@@ -73,6 +75,21 @@ Examination examine(sqlite3* db, std::string_view table, std::span<const Column>
 // as a write would wait. Gives the result code and, in `mode`, the journal
 // mode in effect (not "wal" where the file system cannot share memory).
 int switchToWal(sqlite3* db, int busyTimeoutMs, std::string& mode);
+
+// After a lock held by another process has been waited for `waitMs`, a
+// statement gives SQLITE_BUSY. Looks again every millisecond, so a short
+// gap between another writer's transactions is not missed.
+void setBusyWait(sqlite3* db, int waitMs);
+
+// The first of `file`, its -wal and -shm companions (those that exist) and
+// its folder that this process may not write, with why; nothing when all
+// can be written. SQLite would otherwise open an unwritable file for reading
+// only, and make companions that keep the file's permissions.
+struct Unwritable {
+  std::filesystem::path path;
+  std::error_code error;
+};
+std::optional<Unwritable> firstUnwritable(const std::filesystem::path& file);
 
 // Runs `statements` in turn on a file found healthy and, once all of them
 // succeeded, lets closing fold the log into it again, as it is now known to be

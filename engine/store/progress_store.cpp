@@ -23,8 +23,10 @@ namespace {
 constexpr const char* kFileName = "progress.db";
 constexpr const char* kChooseAnother = "choose another with --data-dir DIR or TAVI_DATA_DIR";
 constexpr const char* kChooseAnotherFolder = "choose another folder with --data-dir DIR or TAVI_DATA_DIR";
-// Long enough for another tavi on the same folder to finish its write.
+// Opening may wait long enough for another tavi on the same folder to finish
+// its start; a write waits far less, since the frame loop waits with it.
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kWriteWaitMs = 250;
 // A damaged file replaced by another tavi while we looked at it is looked at
 // again; past this many tries something else is wrong.
 constexpr int kMaxOpenAttempts = 4;
@@ -57,6 +59,64 @@ std::string cannotOpen(const fs::path& file, std::string_view reason) {
   return fmt::format(
       "cannot open the progress store {}: {}; close any other tavi using it, move the file away, or {}",
       file.string(), reason, kChooseAnotherFolder);
+}
+
+// SQLite would open a file it cannot write for reading only and make -wal
+// and -shm files with the same permissions, which would then refuse every
+// write even once the file itself is writable again; so nothing is opened
+// until all of them can be written.
+void refuseUnwritable(const fs::path& file) {
+  const auto blocked = sqlite_file::firstUnwritable(file);
+  if (!blocked) return;
+  const std::string reason = blocked->error.message();
+  if (blocked->path == file.parent_path()) {
+    throw StoreError(fmt::format("cannot write in the data folder {}: {}; {}", blocked->path.string(), reason,
+                                 kChooseAnother));
+  }
+  if (blocked->path == file) {
+    throw StoreError(fmt::format(
+        "the progress store {} can only be read ({}), so progress could not be saved; make it writable, or {}",
+        file.string(), reason, kChooseAnotherFolder));
+  }
+  throw StoreError(fmt::format("the file {} beside the progress store {} can only be read ({}), so progress could "
+                               "not be saved; make it writable (it is part of the store: keep it), or {}",
+                               blocked->path.string(), file.string(), reason, kChooseAnotherFolder));
+}
+
+// What a failed write's result code means for the player.
+WriteFailure describeFailure(sqlite3* db, int rc, const fs::path& file, std::string_view what) {
+  const int primary = rc & 0xff;
+  const int error = sqlite3_system_errno(db);
+  const std::string detail = sqlite3_errmsg(db);
+  const std::string failed = fmt::format("progress store could not {} in {}", what, file.string());
+  constexpr const char* kKept = "it keeps the value it had before";
+  if (primary == SQLITE_FULL) {
+    return {WriteFailure::Cause::DiskFull,
+            fmt::format("{}: the disk is full ({}); {}; free some disk space", failed, detail, kKept)};
+  }
+  // SQLite gives a full disk its own code but folds a quota or a file size
+  // limit into a failed write, and does not always keep the system's reason.
+  if (rc == SQLITE_IOERR_WRITE || (primary == SQLITE_IOERR && (error == EFBIG || error == EDQUOT))) {
+    return {WriteFailure::Cause::DiskFull,
+            fmt::format("{}: the disk refused the write (full, or past a quota or file size limit: {}); {}; free "
+                        "some disk space",
+                        failed, detail, kKept)};
+  }
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+    return {WriteFailure::Cause::Locked,
+            fmt::format("{}: another program has held its write lock for over {} ms; {}; close the other tavi or "
+                        "the program using {}, then try again",
+                        failed, kWriteWaitMs, kKept, file.string())};
+  }
+  if (primary == SQLITE_READONLY || primary == SQLITE_PERM) {
+    return {WriteFailure::Cause::ReadOnly,
+            fmt::format("{}: it can no longer be written ({}); {}; make {} and its folder writable, then start tavi "
+                        "again",
+                        failed, detail, kKept, file.string())};
+  }
+  return {WriteFailure::Cause::Other,
+          fmt::format("{}: {}; {}; check the disk (free space, permissions), then start tavi again", failed, detail,
+                      kKept)};
 }
 
 void connect(Connection& c, const fs::path& file) {
@@ -170,11 +230,13 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const fs::path& dataDir) {
   const fs::path file = dataDir / kFileName;
   for (int attempt = 1;; ++attempt) {
     const sqlite_file::FileId before = sqlite_file::fileId(file);
+    refuseUnwritable(file);
     Connection c;
     connect(c, file);
     const Examination found = examine(c.db);
     if (found.kind == Examination::Healthy) {
       makeReady(c.db, file);
+      sqlite_file::setBusyWait(c.db, kWriteWaitMs);
       return std::unique_ptr<ProgressStore>(new ProgressStore(c.release(), file));
     }
     if (found.kind == Examination::Failed || attempt == kMaxOpenAttempts) {
@@ -241,11 +303,12 @@ std::string ProgressStore::getString(std::string_view key, std::string_view defa
                                                        : std::string(defaultValue);
 }
 
-void ProgressStore::setInt(std::string_view key, int value) { write(key, value); }
-void ProgressStore::setFloat(std::string_view key, float value) { write(key, value); }
-void ProgressStore::setString(std::string_view key, std::string_view value) { write(key, value); }
+bool ProgressStore::setInt(std::string_view key, int value) { return write(key, value); }
+bool ProgressStore::setFloat(std::string_view key, float value) { return write(key, value); }
+bool ProgressStore::setString(std::string_view key, std::string_view value) { return write(key, value); }
 
-void ProgressStore::write(std::string_view key, const std::variant<int, float, std::string_view>& value) {
+bool ProgressStore::write(std::string_view key, const std::variant<int, float, std::string_view>& value) {
+  if (groupFailed_) return false;  // lastFailure_ already says why
   Use use(statements_[kSet]);
   bindText(*use, 1, key);
   // The variant's alternatives are in ValueType order.
@@ -257,7 +320,7 @@ void ProgressStore::write(std::string_view key, const std::variant<int, float, s
   } else {
     bindText(*use, 3, std::get<std::string_view>(value));
   }
-  if (sqlite3_step(*use) != SQLITE_DONE) reportWriteFailure("save", key);
+  return finishWrite(*use, "save", key);
 }
 
 bool ProgressStore::hasKey(std::string_view key) const {
@@ -270,16 +333,76 @@ bool ProgressStore::hasKey(std::string_view key) const {
   return rc == SQLITE_ROW;
 }
 
-void ProgressStore::deleteKey(std::string_view key) {
+bool ProgressStore::deleteKey(std::string_view key) {
+  if (groupFailed_) return false;
   Use use(statements_[kDelete]);
   bindText(*use, 1, key);
-  if (sqlite3_step(*use) != SQLITE_DONE) reportWriteFailure("delete", key);
+  return finishWrite(*use, "delete", key);
 }
 
-void ProgressStore::reportWriteFailure(std::string_view what, std::string_view key) const {
-  logError("progress store could not {} \"{}\" in {}: {}; it keeps the value it had before "
-           "(free some disk space or make the folder writable)",
-           what, key, file_.string(), sqlite3_errmsg(db_));
+bool ProgressStore::finishWrite(sqlite3_stmt* st, std::string_view what, std::string_view key) {
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_DONE) {
+    if (groupDepth_ == 0) lastFailure_.reset();
+    return true;
+  }
+  if (groupDepth_ > 0) groupFailed_ = true;
+  reportWriteFailure(rc, fmt::format("{} \"{}\"", what, key));
+  return false;
+}
+
+void ProgressStore::reportWriteFailure(int rc, std::string_view what) {
+  lastFailure_ = describeFailure(db_, rc, file_, what);
+  logError("{}", lastFailure_->message);
+  if (!failedBefore_) {
+    failedBefore_ = true;
+    if (tellFirstFailure_) tellFirstFailure_(*lastFailure_);
+  }
+}
+
+void ProgressStore::onFirstWriteFailure(std::function<void(const WriteFailure&)> tell) {
+  tellFirstFailure_ = std::move(tell);
+}
+
+bool ProgressStore::beginGroup() {
+  if (groupDepth_++ > 0) return !groupFailed_;
+  // IMMEDIATE takes the write lock now, so no write of the group waits for
+  // another process halfway through.
+  if (const int rc = sqlite_file::queryFirst(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+    groupFailed_ = true;
+    reportWriteFailure(rc, "start a group of writes");
+    return false;
+  }
+  return true;
+}
+
+bool ProgressStore::endGroup(bool commit) {
+  if (!commit) groupFailed_ = true;
+  if (--groupDepth_ > 0) return !groupFailed_;
+  bool kept = false;
+  if (!groupFailed_) {
+    if (const int rc = sqlite_file::queryFirst(db_, "COMMIT"); rc == SQLITE_OK) {
+      kept = true;
+    } else {
+      reportWriteFailure(rc, "save a group of writes");
+    }
+  }
+  // SQLite ends some failed transactions itself; the others are ended here.
+  if (!sqlite3_get_autocommit(db_)) sqlite_file::queryFirst(db_, "ROLLBACK");
+  groupFailed_ = false;
+  if (kept) lastFailure_.reset();
+  return kept;
+}
+
+ProgressStore::WriteGroup::WriteGroup(ProgressStore& store) : store_(store) { store_.beginGroup(); }
+
+ProgressStore::WriteGroup::~WriteGroup() {
+  if (!committed_) store_.endGroup(false);
+}
+
+bool ProgressStore::WriteGroup::commit() {
+  if (!committed_) committed_ = store_.endGroup(true);
+  return *committed_;
 }
 
 void ProgressStore::save() {

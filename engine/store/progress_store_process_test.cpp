@@ -207,7 +207,7 @@ TEST(ProgressStoreProcessTest, TwoProcessesWritingAtOnceKeepEveryValue) {
 }
 
 // A full disk, made real by capping the size any file of the child may reach.
-TEST(ProgressStoreProcessTest, AWriteToAFullDiskIsLoggedAndLosesNothing) {
+TEST(ProgressStoreProcessTest, AWriteToAFullDiskIsAnsweredFalseLoggedAndLosesNothing) {
   TempDir dir;
   Child child([&](int toParent) {
     auto store = ProgressStore::open(dir.path());
@@ -219,8 +219,11 @@ TEST(ProgressStoreProcessTest, AWriteToAFullDiskIsLoggedAndLosesNothing) {
     for (int i = 0; i < 1000; ++i) {
       const std::string key = "Filler " + std::to_string(i);
       clearLoggedLines();
-      store->setString(key, filler);
-      if (anyLineContains("could not save \"" + key + "\" in " + store->file().string())) {
+      if (!store->setString(key, filler)) {
+        if (!anyLineContains("could not save \"" + key + "\" in " + store->file().string())) return 14;
+        const auto& failure = store->lastWriteFailure();
+        if (!failure || failure->cause != WriteFailure::Cause::DiskFull) return 15;
+        if (failure->message.find("free some disk space") == std::string::npos) return 16;
         if (store->getString("UserName") != "Zoé") return 11;
         if (store->hasKey(key)) return 12;
         send(toParent, i);
@@ -239,6 +242,65 @@ TEST(ProgressStoreProcessTest, AWriteToAFullDiskIsLoggedAndLosesNothing) {
   for (int i = 0; i < failedAt; ++i) EXPECT_TRUE(store->hasKey("Filler " + std::to_string(i))) << i;
   EXPECT_FALSE(store->hasKey("Filler " + std::to_string(failedAt)));
   EXPECT_EQ(query(store->file(), "PRAGMA integrity_check"), "ok");
+}
+
+// Root writes whatever the permission bits say, so a child meant to meet
+// them runs as the unprivileged account instead, in a folder given to it.
+constexpr uid_t kNobody = 65534;
+
+void handToOrdinaryUser(const fs::path& dir) {
+  if (::geteuid() != 0) return;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (::chown(e.path().c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
+  }
+  if (::chown(dir.c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
+}
+
+void becomeOrdinaryUser() {
+  if (::geteuid() != 0) return;
+  if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(91);
+}
+
+TEST(ProgressStoreProcessTest, AFileThatCannotBeWrittenIsNamedAndNothingIsLeftBehind) {
+  for (const char* blocked : {"progress.db", "progress.db-wal", "progress.db-shm"}) {
+    SCOPED_TRACE(blocked);
+    TempDir dir;
+    ProgressStore::open(dir.path())->setInt("CardOpen", 1);
+    const fs::path file = dir.path() / "progress.db";
+    const fs::path blocking = dir.path() / blocked;
+    if (!fs::exists(blocking)) writeBytes(blocking, "");  // an empty log or index, as SQLite leaves them
+    handToOrdinaryUser(dir.path());
+    fs::permissions(blocking, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto before = filesStartingWith(dir.path(), "progress.db");
+
+    Child refused([&](int) {
+      becomeOrdinaryUser();
+      try {
+        ProgressStore::open(dir.path());
+        return 1;
+      } catch (const StoreError& e) {
+        const std::string message = e.what();
+        if (message.find(blocking.string()) == std::string::npos ||
+            message.find("can only be read") == std::string::npos) {
+          std::fprintf(stderr, "message: %s\n", e.what());
+          return 2;
+        }
+        return message.find("make it writable") == std::string::npos ? 3 : 0;
+      }
+    });
+    EXPECT_EQ(refused.exitCode(30s), 0);
+    EXPECT_EQ(filesStartingWith(dir.path(), "progress.db"), before) << "the refused start made files";
+
+    // Once the user has fixed the permissions, every write is kept again.
+    fs::permissions(blocking, fs::perms::owner_write, fs::perm_options::add);
+    Child fixed([&](int) {
+      becomeOrdinaryUser();
+      if (!ProgressStore::open(dir.path())->setInt("CardOpen", 2)) return 1;
+      return ProgressStore::open(dir.path())->getInt("CardOpen") == 2 ? 0 : 2;
+    });
+    EXPECT_EQ(fixed.exitCode(30s), 0);
+    EXPECT_EQ(ProgressStore::open(dir.path())->getInt("CardOpen"), 2);
+  }
 }
 
 }  // namespace

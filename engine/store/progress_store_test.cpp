@@ -256,6 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& f) { writeBytes(f, repeated("this is not a database\n", 300)); },
                    "file is not a database"},
         DamageCase{"ForeignTable", makeForeignTable, "table store is not laid out as tavi keeps it"},
+        DamageCase{"ForeignDatabase",
+                   [](const fs::path& f) { query(f, "CREATE TABLE notes(x); INSERT INTO notes VALUES ('mine')"); },
+                   "it holds another program's data and no table store"},
         DamageCase{"CorruptPages", makeCorruptPages, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
