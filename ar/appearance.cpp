@@ -155,7 +155,8 @@ void AppearanceModel::build(const std::vector<cv::Mat>& canonical, const std::ve
 }
 
 AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame,
-                                          int target, cv::Size canonicalSize, const cv::Mat& colourFrame) const {
+                                          int target, cv::Size canonicalSize, const cv::Mat& colourFrame,
+                                          const std::vector<std::array<cv::Point2f, 4>>& covered) const {
   AppearanceVerdict v;
   if (target < 0 || target >= targetCount() || pyramid.empty()) return v;
   // Pick the pyramid level where the card is about the thumbnail's size, so
@@ -175,6 +176,11 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
   cv::Mat warped, valid;
   cv::warpPerspective(src, warped, map, thumb_, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
   cv::Mat ones(src.size(), CV_8U, cv::Scalar(255));
+  for (auto& q : covered) {
+    std::vector<cv::Point> poly;
+    for (auto& p : q) poly.emplace_back(cvRound(p.x * d + 0.5 * d - 0.5), cvRound(p.y * d + 0.5 * d - 0.5));
+    cv::fillConvexPoly(ones, poly, cv::Scalar(0));
+  }
   cv::warpPerspective(ones, valid, map, thumb_, cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
   cv::Mat wf;
   warped.convertTo(wf, CV_32F);

@@ -6,6 +6,7 @@
 // correlation, so light, contrast and a finger over part of the card do
 // not decide the outcome.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -68,8 +69,11 @@ class AppearanceModel {
   // `canonicalToFrame` maps the claimed target's canonical pixels to the frame.
   // `colourFrame` (optional): the frame in BGR. Grey alone cannot tell two
   // cards apart whose drawings match and whose colours differ.
+  // `covered` (frame pixels): other cards lying over part of this one; what
+  // they hide is left out, as the frame's outside is.
   AppearanceVerdict verify(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame, int target,
-                           cv::Size canonicalSize, const cv::Mat& colourFrame = {}) const;
+                           cv::Size canonicalSize, const cv::Mat& colourFrame = {},
+                           const std::vector<std::array<cv::Point2f, 4>>& covered = {}) const;
 
   cv::Size thumbSize() const { return thumb_; }
   // Where the targets differ (255), at thumbnail size.

@@ -110,6 +110,7 @@ std::vector<TrackEvent> CardTracker::process(const cv::Mat& frame) {
     colour = frame;
     cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
   }
+  grey = stretchContrast(grey, params_.detector.stretchBelow);
   ++frame_;
   auto current = std::make_shared<std::vector<cv::Mat>>();
   cv::buildOpticalFlowPyramid(grey, *current, kWindow, kLevels, false);

@@ -41,6 +41,19 @@ bool insideConvexQuad(const std::array<cv::Point2f, 4>& q, cv::Point2f p) {
   return !(negative && positive);
 }
 
+double quadArea(const std::array<cv::Point2f, 4>& q) {
+  std::vector<cv::Point2f> v(q.begin(), q.end());
+  return std::abs(cv::contourArea(v));
+}
+
+// Area shared by two convex quads.
+double sharedArea(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
+  std::vector<cv::Point2f> va(a.begin(), a.end()), vb(b.begin(), b.end()), inter;
+  if (cv::contourArea(va, true) < 0) std::reverse(va.begin(), va.end());
+  if (cv::contourArea(vb, true) < 0) std::reverse(vb.begin(), vb.end());
+  return std::max(0.f, cv::intersectConvexConvex(va, vb, inter, true));
+}
+
 }  // namespace
 
 Detector::Detector(std::shared_ptr<const TargetDatabase> database, DetectorParams params)
@@ -93,10 +106,33 @@ void Detector::extract(const cv::Mat& grey, const cv::Mat& mask) {
   orb_->compute(grey, keypoints_, descriptors_);
 }
 
+cv::Mat stretchContrast(const cv::Mat& grey, int below) {
+  if (below <= 0 || grey.empty() || grey.type() != CV_8U) return grey;
+  // The grey levels a half per cent of the pixels lie below and above.
+  int histogram[256] = {};
+  for (int y = 0; y < grey.rows; ++y) {
+    const uchar* p = grey.ptr<uchar>(y);
+    for (int x = 0; x < grey.cols; ++x) ++histogram[p[x]];
+  }
+  const int tail = int(grey.total() / 200);
+  int lo = 0, hi = 255;
+  for (int n = 0; lo < 255 && (n += histogram[lo]) <= tail;) ++lo;
+  for (int n = 0; hi > 0 && (n += histogram[hi]) <= tail;) --hi;
+  if (hi - lo >= below || hi <= lo) return grey;
+  cv::Mat lut(1, 256, CV_8U), out;
+  for (int i = 0; i < 256; ++i) lut.at<uchar>(i) = cv::saturate_cast<uchar>(255.0 * (i - lo) / (hi - lo));
+  cv::LUT(grey, lut, out);
+  return out;
+}
+
 std::vector<Detection> Detector::detect(const cv::Mat& image, const cv::Mat& mask, const std::vector<int>& skip) {
-  if (image.channels() == 1) return detect(image, greyPyramid(image, 4), mask, skip, {});
+  if (image.channels() == 1) {
+    cv::Mat grey = stretchContrast(image, params_.stretchBelow);
+    return detect(grey, greyPyramid(grey, 4), mask, skip, {});
+  }
   cv::Mat grey;
   cv::cvtColor(image, grey, image.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
+  grey = stretchContrast(grey, params_.stretchBelow);
   cv::Mat colour = image;
   if (image.channels() == 4) cv::cvtColor(image, colour, cv::COLOR_BGRA2BGR);
   return detect(grey, greyPyramid(grey, 4), mask, skip, colour);
@@ -135,6 +171,7 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
       matches[size_t(db_->entryTarget(hits[i].entry))].push_back({q, db_->entryFeature(hits[i].entry), i == 0});
     }
   }
+  votes_ = votes;
   std::vector<int> order;
   for (int t = 0; t < db_->size(); ++t)
     if (votes[size_t(t)] >= params_.minVotes && std::find(skip.begin(), skip.end(), t) == skip.end()) order.push_back(t);
@@ -147,6 +184,15 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
 
   const auto loopStart = Clock::now();
   std::vector<size_t> outTrace;  // trace entry of each detection in `out`
+  // Candidates the appearance check refused, with how many cards were found then.
+  struct Refused {
+    int target;
+    cv::Matx33d h;
+    int inliers;
+    size_t traceIndex;
+    size_t foundBefore;
+  };
+  std::vector<Refused> refused;
   const int topVotes = order.empty() ? 0 : votes[size_t(order[0])];
   auto landsOnFoundCard = [&](const std::vector<Match>& ms, int candidateVotes, const std::vector<Detection>& found,
                               const std::vector<size_t>& foundTrace) {
@@ -228,10 +274,12 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     // one (two cards can share a drawn part, and the first fit may have
     // locked onto it shifted), so it is checked in full and the better
     // likeness keeps the place — when it has a fair share of the votes.
+    // A card lying only partly over one already reported is another card
+    // (one card over another), not the same place.
     cv::Point2f centre = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f;
     int overlapping = -1;
     for (size_t i = 0; i < out.size(); ++i)
-      if (insideQuad(out[i].corners, centre)) overlapping = int(i);
+      if (insideQuad(out[i].corners, centre) && samePlace(quad, out[i].corners)) overlapping = int(i);
     if (overlapping >= 0 && votes[size_t(t)] * 2 < trace_[outTrace[size_t(overlapping)]].votes) continue;
     trace_[traceIndex].reached = Stage::Refit;
 
@@ -260,15 +308,18 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     trace_[traceIndex].inliers = inliers;
     AppearanceVerdict verdict;
     if (params_.verify) {
-      verdict = db_->appearance().verify(pyramid, h, t, model.grey.size(), colour);
-      // A finger or a glare can make a few telling cells side with another
-      // card; the card's own features then settle it, when they are many.
-      if (!verdict.accepted && verdict.looksLikeSeries && inliers >= params_.supportInliers && supportedAgainst(t, h, verdict.undecided))
-        verdict.accepted = true;
+      // Another card found overlapping it: judged on the whole card, then
+      // on what that card leaves in view.
+      auto over = coveringCards(quad, out, overlapping);
+      verdict = judge(pyramid, colour, t, h, inliers, {}, over.empty());
+      if (!verdict.accepted && !over.empty()) verdict = judge(pyramid, colour, t, h, inliers, over, false);
       timings_.verification += ms(tg2, Clock::now());
       trace_[traceIndex].self = verdict.self;
       trace_[traceIndex].other = verdict.margin;
-      if (!verdict.accepted) continue;
+      if (!verdict.accepted) {
+        if (overlapping < 0) refused.push_back({t, h, inliers, traceIndex, out.size()});
+        continue;
+      }
     }
     Detection d = describe(t, h);
     d.inliers = inliers;
@@ -289,6 +340,29 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     trace_[traceIndex].reached = Stage::Accepted;
     out.push_back(std::move(d));
     outTrace.push_back(traceIndex);
+  }
+  // A card refused before the card lying over part of it was found: judged
+  // again on what that card leaves in view.
+  for (auto& r : refused) {
+    if (int(out.size()) >= params_.maxCards || r.foundBefore == out.size()) continue;
+    const TargetModel& model = db_->targets()[size_t(r.target)];
+    auto quad = projectCorners(r.h, model.grey.size());
+    if (std::any_of(out.begin(), out.end(), [&](auto& d) { return d.target == r.target || samePlace(quad, d.corners); })) continue;
+    auto over = coveringCards(quad, out, -1);
+    if (over.empty()) continue;
+    auto tv = Clock::now();
+    AppearanceVerdict verdict = judge(pyramid, colour, r.target, r.h, r.inliers, over, false);
+    timings_.verification += ms(tv, Clock::now());
+    trace_[r.traceIndex].self = verdict.self;
+    trace_[r.traceIndex].other = verdict.margin;
+    if (!verdict.accepted) continue;
+    Detection d = describe(r.target, r.h);
+    d.inliers = r.inliers;
+    d.score = verdict.self;
+    d.margin = verdict.margin;
+    trace_[r.traceIndex].reached = CandidateTrace::Stage::Accepted;
+    out.push_back(std::move(d));
+    outTrace.push_back(r.traceIndex);
   }
   const auto loopEnd = Clock::now();
   timings_.geometry = ms(loopStart, loopEnd) - timings_.refinement - timings_.verification;
@@ -356,6 +430,35 @@ int Detector::guidedMatches(const TargetModel& model, const cv::Matx33d& h, bool
       if (dst) dst->push_back(keypoints_[k].pt);
     }
   return count;
+}
+
+bool Detector::samePlace(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
+  double shared = sharedArea(a, b);
+  return shared >= 0.5 * (quadArea(a) + quadArea(b) - shared);
+}
+
+std::vector<std::array<cv::Point2f, 4>> Detector::coveringCards(const std::array<cv::Point2f, 4>& quad, const std::vector<Detection>& found,
+                                                                 int except) {
+  std::vector<std::array<cv::Point2f, 4>> out;
+  const double area = quadArea(quad);
+  for (size_t i = 0; i < found.size(); ++i)
+    if (int(i) != except && !samePlace(quad, found[i].corners) && sharedArea(quad, found[i].corners) > 0.02 * area)
+      out.push_back(found[i].corners);
+  return out;
+}
+
+AppearanceVerdict Detector::judge(const std::vector<cv::Mat>& pyramid, const cv::Mat& colour, int target, const cv::Matx33d& h,
+                                  int inliers, const std::vector<std::array<cv::Point2f, 4>>& covered, bool alone) const {
+  const TargetModel& model = db_->targets()[size_t(target)];
+  AppearanceVerdict verdict = db_->appearance().verify(pyramid, h, target, model.grey.size(), colour, covered);
+  // A finger or a glare can make a few telling cells side with another
+  // card; the card's own features then settle it, when they are many. Not
+  // for a card overlapping another found card: its fit may have taken that
+  // card's share of the series' design.
+  if (!verdict.accepted && verdict.looksLikeSeries && alone && inliers >= params_.supportInliers &&
+      supportedAgainst(target, h, verdict.undecided))
+    verdict.accepted = true;
+  return verdict;
 }
 
 bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others) const {

@@ -43,6 +43,10 @@ struct DetectorParams {
   // FAST's own score ranks the corners: on the benchmark it found more cards
   // than the Harris score, for a little less time.
   bool harrisScore = false;
+  // A dim or flat frame is stretched to the full grey range first (see
+  // stretchContrast): FAST's threshold and the appearance check's flat
+  // cells are in grey levels.
+  int stretchBelow = 128;
   // Above 1×1, features are picked per grid cell in turn so clutter cannot
   // take them all; on the benchmark it cost time and gave no recall.
   int gridColumns = 1, gridRows = 1;
@@ -101,6 +105,11 @@ struct CandidateTrace {
   float self = 0, other = 0;
 };
 
+// `grey` (CV_8U) with its grey levels stretched to the full range when the
+// middle 99 % of them span fewer than `below` levels (a dim room, a
+// washed-out picture); else `grey` itself.
+cv::Mat stretchContrast(const cv::Mat& grey, int below);
+
 class Detector {
  public:
   explicit Detector(std::shared_ptr<const TargetDatabase> database, DetectorParams params = {});
@@ -110,13 +119,15 @@ class Detector {
   // `skip` are not reported (they are being tracked).
   std::vector<Detection> detect(const cv::Mat& image, const cv::Mat& mask = {}, const std::vector<int>& skip = {});
 
-  // Same, reusing a grey pyramid the caller already has (level 0 = grey);
-  // `colour`: the same frame in BGR, or empty.
+  // Same, reusing a grey pyramid the caller already has (level 0 = grey,
+  // its contrast already stretched); `colour`: the same frame in BGR, or empty.
   std::vector<Detection> detect(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
                                 const std::vector<int>& skip, const cv::Mat& colour);
 
   const DetectorTimings& timings() const { return timings_; }
   const std::vector<CandidateTrace>& trace() const { return trace_; }
+  // Votes of every target in the last detect() call.
+  const std::vector<int>& votes() const { return votes_; }
   const TargetDatabase& database() const { return *db_; }
   std::shared_ptr<const TargetDatabase> databaseShared() const { return db_; }
   const DetectorParams& params() const { return params_; }
@@ -134,6 +145,17 @@ class Detector {
   int guidedMatches(const TargetModel& model, const cv::Matx33d& h, bool distinctiveOnly, int radius, int maxDistance,
                     std::vector<cv::Point2f>* src, std::vector<cv::Point2f>* dst) const;
   bool supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others) const;
+  // The appearance check, then the card's own features when it looks like
+  // the series but cannot be told from some cards. `covered`: cards found
+  // lying over part of it; `alone`: no other found card overlaps it (else
+  // the appearance check alone decides).
+  AppearanceVerdict judge(const std::vector<cv::Mat>& pyramid, const cv::Mat& colour, int target, const cv::Matx33d& h, int inliers,
+                          const std::vector<std::array<cv::Point2f, 4>>& covered, bool alone) const;
+  // Two fits of one place (rather than two cards, one partly over the other).
+  static bool samePlace(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b);
+  // The corners of the cards of `found` (but `except`) that lie over part of `quad`.
+  static std::vector<std::array<cv::Point2f, 4>> coveringCards(const std::array<cv::Point2f, 4>& quad, const std::vector<Detection>& found,
+                                                               int except);
   // Sub-pixel alignment of `h` (canonical → frame); false when it failed.
   bool refine(const cv::Mat& grey, const TargetModel& model, cv::Matx33d& h) const;
   Detection detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour);
@@ -145,6 +167,7 @@ class Detector {
   cv::Mat descriptors_;
   DetectorTimings timings_;
   std::vector<CandidateTrace> trace_;
+  std::vector<int> votes_;
   static constexpr int kCell = 16;  // frame pixels
   cv::Size frameSize_;
   int gridW_ = 0, gridH_ = 0;

@@ -203,8 +203,66 @@ double drawOccluder(cv::Mat& frame, const cv::Matx33d& pictureToFrame, cv::Size 
   return covered;
 }
 
+double drawGlare(cv::Mat& frame, const cv::Matx33d& pictureToFrame, cv::Size picture, double fraction, cv::RNG& rng) {
+  if (fraction <= 0) return 0;
+  // The highlight is drawn on a small image of the card, then laid onto the
+  // frame through the card's homography, so it follows the card's plane.
+  cv::Size small(128, std::max(8, int(128.0 * picture.height / picture.width)));
+  cv::Point2d centre(rng.uniform(0.2, 0.8) * small.width, rng.uniform(0.2, 0.8) * small.height);
+  double aspect = rng.uniform(0.4, 1.0), angle = rng.uniform(0.0, CV_PI), strength = rng.uniform(200.0, 320.0);
+  double ca = std::cos(angle), sa = std::sin(angle);
+  constexpr double kWashed = 110;  // added grey levels from which the print is lost
+  cv::Mat light(small, CV_32F);
+  double lo = 0.02, hi = 1.5, covered = 0;
+  for (int it = 0; it < 14; ++it) {  // bisect the highlight's size to wash out the share asked for
+    double radius = 0.5 * (lo + hi) * small.width;
+    int washed = 0;
+    for (int y = 0; y < small.height; ++y) {
+      float* l = light.ptr<float>(y);
+      for (int x = 0; x < small.width; ++x) {
+        double dx = x - centre.x, dy = y - centre.y;
+        double u = (dx * ca + dy * sa) / radius, v = (-dx * sa + dy * ca) / (radius * aspect);
+        l[x] = float(strength * std::exp(-0.5 * (u * u + v * v)));
+        washed += l[x] >= kWashed;
+      }
+    }
+    covered = double(washed) / small.area();
+    if (covered < fraction) lo = 0.5 * (lo + hi); else hi = 0.5 * (lo + hi);
+  }
+  cv::Matx33d smallToPicture(double(picture.width) / small.width, 0, 0, 0, double(picture.height) / small.height, 0, 0, 0, 1);
+  cv::Mat onFrame;
+  cv::warpPerspective(light, onFrame, pictureToFrame * smallToPicture, frame.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+  for (int y = 0; y < frame.rows; ++y) {
+    const float* l = onFrame.ptr<float>(y);
+    auto* d = frame.ptr<cv::Vec3b>(y);
+    for (int x = 0; x < frame.cols; ++x)
+      if (l[x] > 0.5f)
+        for (int c = 0; c < 3; ++c) d[x][c] = cv::saturate_cast<uchar>(d[x][c] + l[x]);
+  }
+  return covered;
+}
+
 void degrade(cv::Mat& frame, const Degradation& d, cv::RNG& rng) {
   if (d.blurSigma > 0.05) cv::GaussianBlur(frame, frame, {0, 0}, d.blurSigma);
+  if (d.motionLength >= 1.5) {
+    // A straight smear: the line's kernel, drawn anti-aliased and normalised.
+    int n = int(std::ceil(d.motionLength)) | 1;
+    cv::Mat kernel(n, n, CV_32F, cv::Scalar(0));
+    double a = d.motionAngle * CV_PI / 180, half = 0.5 * (d.motionLength - 1);
+    cv::Point2d c(n / 2, n / 2), dir(std::cos(a) * half, std::sin(a) * half);
+    for (int i = 0; i <= 4 * n; ++i) {
+      cv::Point2d p = c - dir + dir * (2.0 * i / (4 * n));
+      int x0 = int(std::floor(p.x)), y0 = int(std::floor(p.y));
+      double fx = p.x - x0, fy = p.y - y0;
+      for (int k = 0; k < 4; ++k) {
+        int x = x0 + (k & 1), y = y0 + (k >> 1);
+        if (x < 0 || y < 0 || x >= n || y >= n) continue;
+        kernel.at<float>(y, x) += float(((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy));
+      }
+    }
+    kernel /= cv::sum(kernel)[0];
+    cv::filter2D(frame, frame, -1, kernel, {-1, -1}, 0, cv::BORDER_REPLICATE);
+  }
   cv::Mat f;
   frame.convertTo(f, CV_32FC3);
   if (d.gain != 1 || d.gradient != 0) {

@@ -17,6 +17,8 @@ struct Degradation {
   double gain = 1;         // brightness factor
   double gradient = 0;     // uneven light: extra gain from one side to the other
   int jpegQuality = 0;     // 0: no compression
+  double motionLength = 0; // camera shake: a straight smear this many pixels long
+  double motionAngle = 0;  // its direction, degrees
 };
 
 // A cluttered background: gradients, shapes, text, photo-like noise, and
@@ -33,6 +35,11 @@ void drawPicture(cv::Mat& frame, const cv::Mat& picture, const cv::Matx33d& pict
 // actually covered. Shares are of the card itself, not of its image: under
 // a steep perspective the near half of a card fills most of its image.
 double drawOccluder(cv::Mat& frame, const cv::Matx33d& pictureToFrame, cv::Size picture, double fraction, cv::RNG& rng);
+
+// A glossy card's reflection of a lamp: a bright, washed-out patch centred
+// on the card (its core clipped to white), about `fraction` of the card's
+// surface wide; returns the share of the card's surface washed out.
+double drawGlare(cv::Mat& frame, const cv::Matx33d& pictureToFrame, cv::Size picture, double fraction, cv::RNG& rng);
 
 // Share of the card's surface that is inside the frame.
 double visibleFraction(const cv::Matx33d& pictureToFrame, cv::Size picture, cv::Size frame);

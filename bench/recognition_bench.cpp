@@ -7,6 +7,7 @@
 //   bench_recognition_bench                       the full set (35 cards × 20 views, 500 empty frames)
 //   bench_recognition_bench --benchmark_min_time=0.01   a quick smoke run on a small subset
 //   set:    --views=N --free=N --cards=N --sequences=N --seed=N
+//           --condition-views=N (per card and hard condition, 0: none) --condition-free=N
 //   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --share=X --candidates=N
 //           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --tables=N --bits=N
 //           --refine-points=N --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
@@ -19,6 +20,12 @@
 // uneven gradient, print colour drift, JPEG quality 40–90, on procedural
 // clutter with pasted bare frames of the series (the distinctive parts
 // replaced by clutter). Times are per frame on one core (cv::setNumThreads(1)).
+//
+// Then each hard condition on a set of its own (see recognition_scenes.h):
+// low light with heavy noise, long motion blur, glare, a card partly covered
+// by another card (and, to compare, by a plain photo), partly out of the
+// frame, tilted 60–75°, and small; with frames without a card under the
+// same light or camera where that applies.
 //
 // The evaluation set is drawn with a fixed seed from the card pictures in
 // assets/Cards/Pictures (stand-ins drawn by code when those are missing).
@@ -64,6 +71,8 @@ struct Options {
   int sequenceLength = 60;
   unsigned seed = 20240611u;
   bool naive = true;
+  int conditionViews = 5;   // per card and hard condition
+  int conditionFree = 100;  // frames without a card per condition of light or camera
   std::string dump;
   ar::DetectorParams detector;
   ar::ExtractionParams extraction;
@@ -84,6 +93,10 @@ Options parse(int argc, char** argv) {
       o.free = std::atoi(v);
     } else if (auto v = value("--cards=")) {
       o.cards = std::atoi(v);
+    } else if (auto v = value("--condition-views=")) {
+      o.conditionViews = std::atoi(v);
+    } else if (auto v = value("--condition-free=")) {
+      o.conditionFree = std::atoi(v);
     } else if (auto v = value("--sequences=")) {
       o.sequences = std::atoi(v);
     } else if (auto v = value("--seed=")) {
@@ -135,6 +148,8 @@ Options parse(int argc, char** argv) {
       o.detector.designInliers = std::atoi(v);
     } else if (a == "--no-design") {
       o.detector.designPass = false;
+    } else if (auto v = value("--stretch=")) {
+      o.detector.stretchBelow = std::atoi(v);
     } else if (a == "--no-naive") {
       o.naive = false;
     } else if (a.substr(0, 12) != "--benchmark_") {
@@ -147,13 +162,15 @@ Options parse(int argc, char** argv) {
     o.free = std::min(o.free, 20);
     o.cards = o.cards ? std::min(o.cards, 8) : 8;
     o.sequences = std::min(o.sequences, 2);
+    o.conditionViews = std::min(o.conditionViews, 1);
+    o.conditionFree = std::min(o.conditionFree, 5);
     o.sequenceLength = 20;
   }
   return o;
 }
 
 struct Stats {
-  int views = 0, found = 0, wrongFrames = 0, freeFrames = 0, falseFrames = 0;
+  int views = 0, found = 0, wrongFrames = 0, freeFrames = 0, falseFrames = 0, misplaced = 0, otherFound = 0;
   std::vector<double> cornerError, times, cardTimes, emptyTimes;
   std::map<std::string, std::pair<int, int>> byBucket;  // bucket → (found, total)
 };
@@ -171,21 +188,32 @@ double cornerError(const std::array<cv::Point2f, 4>& a, const std::array<cv::Poi
   return s / 4;
 }
 
+// A reported card whose corners are this far (mean, frame pixels) from the
+// card's is not on it: a false detection, though of the right card.
+constexpr double kMisplaced = 20;
+
 template <class Detect>
-Stats evaluate(const std::vector<bench::ViewCase>& set, Detect&& detect, const std::string& dump, const char* label) {
+Stats evaluate(const std::vector<bench::ViewCase>& set, Detect&& detect, const std::string& dump, const std::string& label) {
   Stats s;
   int dumped = 0;
   for (size_t i = 0; i < set.size(); ++i) {
     const auto& v = set[i];
     auto t0 = Clock::now();
-    std::vector<ar::Detection> found = detect(v.frame);
+    std::vector<ar::Detection> found = detect(v);
     s.times.push_back(msSince(t0));
     (v.card >= 0 ? s.cardTimes : s.emptyTimes).push_back(s.times.back());
     bool right = false, wrong = false;
     for (auto& d : found) {
       if (d.target == v.card) {
+        double e = cornerError(d.corners, v.corners);
+        if (e > kMisplaced) {
+          ++s.misplaced;
+          continue;
+        }
         right = true;
-        s.cornerError.push_back(cornerError(d.corners, v.corners));
+        s.cornerError.push_back(e);
+      } else if (d.target == v.other && v.other >= 0) {
+        ++s.otherFound;
       } else {
         wrong = true;
       }
@@ -212,7 +240,7 @@ Stats evaluate(const std::vector<bench::ViewCase>& set, Detect&& detect, const s
       for (auto& d : found)
         for (int k = 0; k < 4; ++k)
           cv::line(shown, d.corners[size_t(k)], d.corners[size_t((k + 1) % 4)], d.target == v.card ? cv::Scalar(0, 255, 0) : cv::Scalar(0, 0, 255), 2);
-      cv::imwrite(fmt::format("{}/{}_{:04}_card{}.jpg", dump, label, i, v.card), shown);
+      cv::imwrite(fmt::format("{}/{}_{:04}_card{}.png", dump, label, i, v.card), shown);
       ++dumped;
     }
   }
@@ -264,22 +292,26 @@ int main(int argc, char** argv) {
               opt.free, msSince(t0));
 
   ar::Detector detector(load.database, opt.detector);
-  ar::DetectorTimings parts;
-  int detections = 0;
+  // Where a detection's time goes, for frames with a card [1] and without [0].
+  ar::DetectorTimings parts[2];
+  int detections[2] = {0, 0};
   std::map<std::string, int> missedAt;
+  // Our detection of one view, with what went wrong told on stderr
+  // (`label` and the view's number say which set and view).
+  std::string label = "view";
   int index = 0;
-  Stats ours = evaluate(set, [&](const cv::Mat& g) {
+  auto oursDetect = [&](const bench::ViewCase& v) {
+    const cv::Mat& g = v.frame;
     auto d = detector.detect(g);
-    int card = set[size_t(index++)].card;
+    const int card = v.card, at0 = index++;
     for (auto& x : d)
-      if (x.target != card) {
+      if (x.target != card && x.target != v.other) {
         std::string how = "by its own features";
         for (auto& t : detector.trace())
           if (t.target == x.target && t.votes > 0 && t.reached == ar::CandidateTrace::Stage::Accepted) how = fmt::format("{} votes, {} inliers", t.votes, t.inliers);
         if (!detector.trace().empty() && detector.trace().back().votes > 0 && detector.trace().back().reached == ar::CandidateTrace::Stage::Accepted &&
             d.size() == 1 && detector.trace().back().target == x.target)
           how += " (last candidate)";
-        const auto& v = set[size_t(index - 1)];
         cv::Mat grey;
         cv::cvtColor(g, grey, cv::COLOR_BGR2GRAY);
         const auto& model = load.database->targets()[size_t(x.target)];
@@ -287,17 +319,18 @@ int main(int argc, char** argv) {
                                                      model.grey.size(), g);
         std::string tried;
         for (auto& t : detector.trace()) tried += fmt::format(" [{}: {} votes, {} inliers, stage {}]", t.target, t.votes, t.inliers, int(t.reached));
-        std::fprintf(stderr, "WRONG view %d (card %d, fill %.2f tilt %.0f hidden %.2f): reported %d, score %.2f margin %.2f shared %.2f, %s, corners off by %.1f px; tried%s\n",
-                     index - 1, card, v.fill, v.tilt, v.hidden, x.target, x.score, x.margin, at.shared, how.c_str(), cornerError(x.corners, v.corners),
-                     tried.c_str());
+        std::fprintf(stderr, "WRONG %s %d (card %d, fill %.2f tilt %.0f hidden %.2f): reported %d, score %.2f margin %.2f shared %.2f, %s, corners off by %.1f px; tried%s\n",
+                     label.c_str(), at0, card, v.fill, v.tilt, v.hidden, x.target, x.score, x.margin, at.shared, how.c_str(),
+                     card >= 0 ? cornerError(x.corners, v.corners) : 0.0, tried.c_str());
       }
-    if (card >= 0 && std::none_of(d.begin(), d.end(), [&](auto& x) { return x.target == card; })) {
+    if (card >= 0 && std::none_of(d.begin(), d.end(), [&](auto& x) { return x.target == card && cornerError(x.corners, v.corners) <= kMisplaced; })) {
       static const char* stages[] = {"homography", "quad", "spread", "overlap", "refit", "appearance", "accepted"};
-      std::string why = "too few votes";
+      std::string why = fmt::format("too few votes ({})", card < int(detector.votes().size()) ? detector.votes()[size_t(card)] : 0);
       for (auto& t : detector.trace())
         if (t.target == card) why = fmt::format("failed at {} ({} votes, {} inliers, self {:.2f} other {:.2f})", stages[int(t.reached)], t.votes, t.inliers, t.self, t.other);
-      ++missedAt[why.substr(0, why.find(" ("))];
-      const auto& v = set[size_t(index - 1)];
+      for (auto& x : d)
+        if (x.target == card) why += fmt::format(", reported {:.1f} px off", cornerError(x.corners, v.corners));
+      if (label == "view") ++missedAt[why.substr(0, why.find(" ("))];
       // What the appearance check says at the true place, to tell a bad
       // fit from a strict check.
       const auto& model = load.database->targets()[size_t(card)];
@@ -306,22 +339,26 @@ int main(int argc, char** argv) {
       cv::Mat grey;
       cv::cvtColor(g, grey, cv::COLOR_BGR2GRAY);
       auto at = load.database->appearance().verify(ar::greyPyramid(grey, 4), truth, card, model.grey.size(), g);
-      std::fprintf(stderr, "missed view %d (fill %.2f tilt %.0f hidden %.2f blur %.1f): %s; at the true place: self %.2f margin %.2f against %d, shared %.2f, cells %d\n",
-                   index - 1, v.fill, v.tilt, v.hidden, v.blur, why.c_str(), at.self, at.margin, at.marginAgainst, at.shared, at.cells);
+      std::fprintf(stderr, "missed %s %d (fill %.2f tilt %.0f hidden %.2f blur %.1f): %s; at the true place: self %.2f margin %.2f against %d, shared %.2f, cells %d\n",
+                   label.c_str(), at0, v.fill, v.tilt, v.hidden, v.blur, why.c_str(), at.self, at.margin, at.marginAgainst, at.shared, at.cells);
     }
     auto& t = detector.timings();
-    parts.features += t.features, parts.matching += t.matching, parts.geometry += t.geometry;
-    parts.refinement += t.refinement, parts.verification += t.verification, parts.design += t.design;
-    parts.total += t.total;
-    ++detections;
+    auto& p = parts[card >= 0];
+    p.features += t.features, p.matching += t.matching, p.geometry += t.geometry;
+    p.refinement += t.refinement, p.verification += t.verification, p.design += t.design;
+    p.total += t.total;
+    ++detections[card >= 0];
     return d;
-  }, opt.dump, "ours");
+  };
+  Stats ours = evaluate(set, oursDetect, opt.dump, "ours");
+  const ar::DetectorTimings mainParts[2] = {parts[0], parts[1]};
+  const int mainDetections[2] = {detections[0], detections[1]};
   Stats naive;
   if (opt.naive) {
     bench::NaiveRecogniser baseline(pictures);
-    naive = evaluate(set, [&](const cv::Mat& bgr) {
+    naive = evaluate(set, [&](const bench::ViewCase& v) {
       cv::Mat g;
-      cv::cvtColor(bgr, g, cv::COLOR_BGR2GRAY);
+      cv::cvtColor(v.frame, g, cv::COLOR_BGR2GRAY);
       return baseline.detect(g);
     }, opt.dump, "naive");
   }
@@ -358,18 +395,21 @@ int main(int argc, char** argv) {
   auto px = [](const std::vector<double>& v) { return v.empty() ? std::string("-") : fmt::format("{:.2f} px", percentile(v, 0.5)); };
   auto tm = [](const std::vector<double>& v, double p) { return v.empty() ? std::string("-") : fmt::format("{:.2f} ms", percentile(v, p)); };
   std::printf("%-36s %16s %16s   %s\n", "", "ours", "naive", "target");
-  printRow("recall (right card found)", pct(ours.found, ours.views), opt.naive ? pct(naive.found, naive.views) : "-", ">= 98 %");
+  printRow("recall (right card found)", pct(ours.found, ours.views), opt.naive ? pct(naive.found, naive.views) : "-", ">= 99 %");
   printRow("wrong card reported (frames)", fmt::format("{} / {}", ours.wrongFrames, ours.views),
            opt.naive ? fmt::format("{} / {}", naive.wrongFrames, naive.views) : "-", "0");
+  printRow("right card off its place (frames)", std::to_string(ours.misplaced), opt.naive ? std::to_string(naive.misplaced) : "-", "0");
   printRow("false positives, empty frames", pct(ours.falseFrames, ours.freeFrames),
            opt.naive ? pct(naive.falseFrames, naive.freeFrames) : "-", "<= 0.1 %");
   printRow("corner error, median", px(ours.cornerError), opt.naive ? px(naive.cornerError) : "-", "<= 2 px");
   printRow("corner error, 95th percentile", ours.cornerError.empty() ? "-" : fmt::format("{:.2f} px", percentile(ours.cornerError, 0.95)),
            naive.cornerError.empty() ? "-" : fmt::format("{:.2f} px", percentile(naive.cornerError, 0.95)), "");
-  printRow("detection time, median", tm(ours.times, 0.5), opt.naive ? tm(naive.times, 0.5) : "-", "<= 15 ms");
-  printRow("detection time, 95th percentile", tm(ours.times, 0.95), opt.naive ? tm(naive.times, 0.95) : "-", "");
+  printRow("detection time, median", tm(ours.times, 0.5), opt.naive ? tm(naive.times, 0.5) : "-", "<= 10 ms");
+  printRow("detection time, 95th percentile", tm(ours.times, 0.95), opt.naive ? tm(naive.times, 0.95) : "-", "<= 16 ms");
   printRow("  median, frames with a card", tm(ours.cardTimes, 0.5), opt.naive ? tm(naive.cardTimes, 0.5) : "-", "");
-  printRow("  median, frames without a card", tm(ours.emptyTimes, 0.5), opt.naive ? tm(naive.emptyTimes, 0.5) : "-", "");
+  printRow("  95th percentile, frames with a card", tm(ours.cardTimes, 0.95), opt.naive ? tm(naive.cardTimes, 0.95) : "-", "");
+  printRow("  median, frames without a card", tm(ours.emptyTimes, 0.5), opt.naive ? tm(naive.emptyTimes, 0.5) : "-", "<= 7 ms");
+  printRow("  95th percentile, frames without a card", tm(ours.emptyTimes, 0.95), opt.naive ? tm(naive.emptyTimes, 0.95) : "-", "");
   printRow("tracking time, median", tm(trackTimes, 0.5), "-", "<= 4 ms");
   printRow("tracking time, 95th percentile", tm(trackTimes, 0.95), "-", "");
   printRow("tracking corner error, median", px(trackErrors), "-", "<= 2 px");
@@ -377,15 +417,43 @@ int main(int argc, char** argv) {
   printRow("wrong cards while tracking (frames)", std::to_string(wrongTracks), "-", "0");
   if (opt.naive && !ours.times.empty() && !naive.times.empty())
     std::printf("\n  detection is %.1f× faster than the naive pipeline (medians)\n", percentile(naive.times, 0.5) / percentile(ours.times, 0.5));
-  if (detections > 0)
-    std::printf("  our detection, mean per frame: features %.2f, matching %.2f, geometry %.2f, refinement %.2f, check %.2f, "
-                "by design %.2f, all %.2f ms\n",
-                parts.features / detections, parts.matching / detections, parts.geometry / detections,
-                parts.refinement / detections, parts.verification / detections, parts.design / detections,
-                parts.total / detections);
+  for (int withCard : {1, 0}) {
+    const auto& p = mainParts[withCard];
+    const double n = mainDetections[withCard];
+    if (n > 0)
+      std::printf("  our detection, mean per frame %s a card: features %.2f, matching %.2f, geometry %.2f, refinement %.2f, check %.2f, "
+                  "by design %.2f, all %.2f ms\n",
+                  withCard ? "with" : "without", p.features / n, p.matching / n, p.geometry / n, p.refinement / n, p.verification / n,
+                  p.design / n, p.total / n);
+  }
   std::printf("\n  our misses by stage:\n");
   for (auto& [k, v] : missedAt) std::printf("    %-30s %d\n", k.c_str(), v);
   std::printf("\n  our recall by condition:\n");
   for (auto& [k, v] : ours.byBucket) std::printf("    %-22s %5.1f %%  (%d views)\n", k.c_str(), 100.0 * v.first / v.second, v.second);
+
+  if (opt.conditionViews > 0) {
+    // Each hard condition on a set of its own, drawn from the seed and the
+    // condition (so the sets above stay as they are).
+    std::printf("\n  hard conditions (ours; %d views of each card, %d frames without a card where light or camera make it hard):\n",
+                opt.conditionViews, opt.conditionFree);
+    std::printf("    %-28s %6s %9s %6s %9s %6s %10s %9s %10s\n", "condition", "views", "recall", "wrong", "off place", "false", "card-free", "median",
+                "other card");
+    for (auto c : bench::kConditions) {
+      cv::RNG crng(std::uint64_t(opt.seed) * 1000003u + 7919u * std::uint64_t(int(c) + 1));
+      std::vector<bench::ViewCase> cset;
+      for (int v = 0; v < opt.conditionViews; ++v)
+        for (size_t card = 0; card < pictures.size(); ++card) cset.push_back(bench::conditionView(c, int(card), bgr, decoys, camera, crng));
+      if (bench::photometric(c))
+        for (int i = 0; i < opt.conditionFree; ++i) cset.push_back(bench::conditionEmptyView(c, bgr[0].size(), decoys, camera, crng));
+      label = bench::conditionName(c);
+      index = 0;
+      Stats cs = evaluate(cset, oursDetect, opt.dump, fmt::format("cond{}", int(c)));
+      std::printf("    %-28s %6d %9s %6d %9d %6d %10s %9s %10s\n", bench::conditionName(c), cs.views, pct(cs.found, cs.views).c_str(), cs.wrongFrames,
+                  cs.misplaced, cs.falseFrames, cs.freeFrames ? std::to_string(cs.freeFrames).c_str() : "-", tm(cs.cardTimes, 0.5).c_str(),
+                  c == bench::Condition::CoveredByCard ? fmt::format("{} found", cs.otherFound).c_str() : "");
+    }
+    std::printf("    (wrong: another card reported; off place: the right card reported with its corners > %.0f px off, not counted as\n"
+                "    found; false: a card reported in a frame without one)\n", kMisplaced);
+  }
   return 0;
 }

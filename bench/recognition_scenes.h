@@ -48,6 +48,7 @@ struct ViewCase {
   int card = -1;                       // −1: no card
   std::array<cv::Point2f, 4> corners;  // ground truth, frame pixels
   double fill = 0, tilt = 0, hidden = 0, blur = 0;
+  int other = -1;                      // a second card rightly in the frame (one lying over the card), −1: none
 };
 
 struct CardPose {
@@ -154,6 +155,190 @@ inline ViewCase emptyView(const std::vector<cv::Mat>& decoys, const ar::CameraIn
   ViewCase v;
   v.frame = ar::makeClutter(k.frame, rng, decoys);
   ar::degrade(v.frame, randomDamage(rng), rng);
+  return v;
+}
+
+// Hard conditions, each on its own set: the card otherwise seen plainly
+// (tilt up to 45°, 15–90 % of the frame, at least 90 % of it inside the
+// frame, no finger, the ordinary light and camera damage), and one thing
+// made hard.
+enum class Condition { LowLight, MotionBlur, Glare, CoveredByCard, CoveredByPhoto, OutOfFrame, Steep, Small };
+inline constexpr Condition kConditions[] = {Condition::LowLight,       Condition::MotionBlur, Condition::Glare,
+                                            Condition::CoveredByCard,  Condition::CoveredByPhoto, Condition::OutOfFrame,
+                                            Condition::Steep,          Condition::Small};
+
+inline const char* conditionName(Condition c) {
+  switch (c) {
+    case Condition::LowLight: return "low light, heavy noise";
+    case Condition::MotionBlur: return "motion blur 12-30 px";
+    case Condition::Glare: return "glare 10-30 %";
+    case Condition::CoveredByCard: return "covered by a card 20-40 %";
+    case Condition::CoveredByPhoto: return "covered by a photo 20-40 %";
+    case Condition::OutOfFrame: return "out of the frame 25-45 %";
+    case Condition::Steep: return "tilt 60-75 deg";
+    case Condition::Small: return "card 5-15 % of the frame";
+  }
+  return "";
+}
+
+// The conditions of light and camera, which a frame without a card can
+// have too (the others are about how the card is seen).
+inline bool photometric(Condition c) { return c == Condition::LowLight || c == Condition::MotionBlur || c == Condition::Glare; }
+
+inline ar::Degradation conditionDamage(Condition c, cv::RNG& rng) {
+  ar::Degradation d = randomDamage(rng);
+  if (c == Condition::LowLight) {
+    // A dim room: little signal, the sensor's noise amplified, and the
+    // camera's compression on top.
+    d.gain = rng.uniform(0.12, 0.3);
+    d.noiseSigma = rng.uniform(4.0, 9.0);
+    d.blurSigma = std::min(d.blurSigma, 1.0);
+  } else if (c == Condition::MotionBlur) {
+    d.blurSigma = std::min(d.blurSigma, 0.5);
+    d.motionLength = rng.uniform(12.0, 30.0);
+    d.motionAngle = rng.uniform(0.0, 180.0);
+  }
+  return d;
+}
+
+// A reflection is clipped by the sensor: after the light and the lens
+// (`reflect` draws it), before the sensor's noise and the compression.
+template <class Reflect>
+inline void degradeWithGlare(cv::Mat& frame, const ar::Degradation& d, cv::RNG& rng, Reflect&& reflect) {
+  ar::Degradation light = d, camera = d;
+  light.noiseSigma = 0, light.jpegQuality = 0;
+  camera.blurSigma = 0, camera.motionLength = 0, camera.gain = 1, camera.gradient = 0;
+  ar::degrade(frame, light, rng);
+  reflect();
+  ar::degrade(frame, camera, rng);
+}
+
+// A card of `picture` size whose surface is `lo`–`hi` inside the frame:
+// moved from the frame's centre outwards, along a random direction, until
+// enough of it is out.
+inline cv::Matx33d placePartlyOut(CardPose& p, cv::Size picture, const ar::CameraIntrinsics& k, double lo, double hi, cv::RNG& rng,
+                                  double& visible) {
+  const double target = rng.uniform(lo, hi), a = rng.uniform(0.0, CV_2PI);
+  const cv::Point2d centre(k.cx, k.cy), dir(std::cos(a), std::sin(a));
+  double near = 0, far = std::hypot(k.frame.width, k.frame.height);
+  cv::Matx33d h;
+  for (int it = 0; it < 30; ++it) {
+    double d = 0.5 * (near + far);
+    p.centre = centre + dir * d;
+    h = placeCard(p, picture, k);
+    visible = ar::visibleFraction(h, picture, k.frame);
+    if (visible > target) near = d; else far = d;
+  }
+  return h;
+}
+
+// How much of a card (its picture's rectangle) the same-sized picture
+// mapped by `overToCard` (its pixels → the card's picture pixels) covers.
+inline double coveredShare(const cv::Matx33d& overToCard, cv::Size picture) {
+  std::vector<cv::Point2f> card = {{0, 0}, {float(picture.width), 0}, {float(picture.width), float(picture.height)}, {0, float(picture.height)}};
+  std::vector<cv::Point2f> over, inter;
+  cv::perspectiveTransform(card, over, cv::Matx33f(overToCard));
+  if (cv::contourArea(over, true) < 0) std::reverse(over.begin(), over.end());
+  if (cv::intersectConvexConvex(card, over, inter, true) <= 0 || inter.size() < 3) return 0;
+  return std::abs(cv::contourArea(inter)) / picture.area();
+}
+
+// Lays `cover` (a picture of the card's size) over `fraction` of the card:
+// turned a little, slid in from a random side, lying on the card.
+inline cv::Matx33d coverCard(cv::Mat& frame, const cv::Mat& cover, const cv::Matx33d& cardToFrame, cv::Size picture, double fraction,
+                             cv::RNG& rng) {
+  const double turn = rng.uniform(-25.0, 25.0) * CV_PI / 180, scale = rng.uniform(0.9, 1.1), a = rng.uniform(0.0, CV_2PI);
+  const cv::Point2d mid(picture.width / 2.0, picture.height / 2.0), dir(std::cos(a), std::sin(a));
+  auto place = [&](double d) {
+    cv::Matx33d toMid(1, 0, -mid.x, 0, 1, -mid.y, 0, 0, 1);
+    cv::Matx33d rs(scale * std::cos(turn), -scale * std::sin(turn), 0, scale * std::sin(turn), scale * std::cos(turn), 0, 0, 0, 1);
+    cv::Matx33d back(1, 0, mid.x + dir.x * d, 0, 1, mid.y + dir.y * d, 0, 0, 1);
+    return cv::Matx33d(back * rs * toMid);
+  };
+  double near = 0, far = 2.5 * std::max(picture.width, picture.height);
+  for (int it = 0; it < 30; ++it) {
+    double d = 0.5 * (near + far);
+    if (coveredShare(place(d), picture) > fraction) near = d; else far = d;
+  }
+  cv::Matx33d overToFrame = cardToFrame * place(0.5 * (near + far));
+  ar::drawPicture(frame, cover, overToFrame);
+  return overToFrame;
+}
+
+// One card `card` under condition `c`. `pictures`: every card's picture
+// (another card may lie over this one).
+inline ViewCase conditionView(Condition c, int card, const std::vector<cv::Mat>& pictures, const std::vector<cv::Mat>& decoys,
+                              const ar::CameraIntrinsics& k, cv::RNG& rng) {
+  const cv::Mat& picture = pictures[size_t(card)];
+  ViewCase v;
+  v.card = card;
+  CardPose p;
+  // A card seen at 60–75° is long and thin on screen; much larger, its
+  // near end would leave the frame.
+  p.fill = c == Condition::Small ? rng.uniform(0.05, 0.15) : c == Condition::Steep ? rng.uniform(0.1, 0.45) : rng.uniform(0.15, 0.9);
+  p.tilt = c == Condition::Steep ? rng.uniform(60.0, 75.0) : rng.uniform(0.0, 45.0);
+  p.axis = rng.uniform(0.0, 360.0);
+  p.roll = rng.uniform(0.0, 360.0);
+  cv::Matx33d h;
+  double visible = 0;
+  if (c == Condition::OutOfFrame) {
+    h = placePartlyOut(p, picture.size(), k, 0.55, 0.75, rng, visible);
+  } else {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+      p.centre = {rng.uniform(0.2, 0.8) * k.frame.width, rng.uniform(0.2, 0.8) * k.frame.height};
+      if (attempt >= 40) p.centre = {k.cx, k.cy}, p.fill = std::max(0.06, p.fill * 0.95);  // too large for the frame at this angle
+      h = placeCard(p, picture.size(), k);
+      visible = ar::visibleFraction(h, picture.size(), k.frame);
+      if (visible >= 0.9) break;
+    }
+  }
+  v.corners = ar::pictureCorners(picture.size());
+  for (auto& q : v.corners) q = ar::applyHomography(h, q);
+  v.frame = ar::makeClutter(k.frame, rng, decoys);
+  ar::drawPicture(v.frame, printed(picture, rng), h);
+  double hidden = 1 - visible;
+  if (c == Condition::CoveredByCard || c == Condition::CoveredByPhoto) {
+    double share = rng.uniform(0.2, 0.4);
+    if (c == Condition::CoveredByCard) {
+      v.other = (card + rng.uniform(1, int(pictures.size()))) % int(pictures.size());
+      cv::Matx33d over = coverCard(v.frame, printed(pictures[size_t(v.other)], rng), h, picture.size(), share, rng);
+      (void)over;
+    } else {
+      cv::Mat photo = ar::makeClutter(picture.size(), rng);
+      coverCard(v.frame, photo, h, picture.size(), share, rng);
+    }
+    hidden += share;
+  }
+  ar::Degradation d = conditionDamage(c, rng);
+  if (c == Condition::Glare)
+    degradeWithGlare(v.frame, d, rng, [&] { hidden += ar::drawGlare(v.frame, h, picture.size(), rng.uniform(0.1, 0.3), rng); });
+  else
+    ar::degrade(v.frame, d, rng);
+  v.fill = quadArea(v.corners) / k.frame.area();
+  v.tilt = p.tilt;
+  v.hidden = hidden;
+  v.blur = std::max(d.blurSigma, d.motionLength);
+  return v;
+}
+
+// A frame without a card under a condition of light or camera; for glare,
+// the highlight lies on a card-sized patch of the clutter.
+inline ViewCase conditionEmptyView(Condition c, cv::Size cardPicture, const std::vector<cv::Mat>& decoys, const ar::CameraIntrinsics& k,
+                                   cv::RNG& rng) {
+  ViewCase v;
+  v.frame = ar::makeClutter(k.frame, rng, decoys);
+  if (c == Condition::Glare) {
+    CardPose p;
+    p.fill = rng.uniform(0.15, 0.9);
+    p.tilt = rng.uniform(0.0, 45.0);
+    p.axis = rng.uniform(0.0, 360.0);
+    p.roll = rng.uniform(0.0, 360.0);
+    p.centre = {rng.uniform(0.2, 0.8) * k.frame.width, rng.uniform(0.2, 0.8) * k.frame.height};
+    degradeWithGlare(v.frame, conditionDamage(c, rng), rng,
+                     [&] { ar::drawGlare(v.frame, placeCard(p, cardPicture, k), cardPicture, rng.uniform(0.1, 0.3), rng); });
+    return v;
+  }
+  ar::degrade(v.frame, conditionDamage(c, rng), rng);
   return v;
 }
 
