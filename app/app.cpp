@@ -56,8 +56,25 @@ void registerTypes() {
   registerFootballTypes();
 }
 
+namespace {
+
+engine::DisplayOptions displayOptions(const Options& options) {
+  engine::DisplayOptions d;
+  d.headless = options.headless;
+  d.title = "tavi – les cartes de foot";
+  d.iconFile = (engine::Resources::root() / "Splash" / "logo.png").string();
+  // A window takes its size from the screen unless one is asked for.
+  if (!options.headless && options.screenGiven) {
+    d.width = options.screenWidth;
+    d.height = options.screenHeight;
+  }
+  return d;
+}
+
+}  // namespace
+
 struct App::Systems {
-  explicit Systems(bool headless) : display(engine::DisplayOptions{headless}) {}
+  explicit Systems(const Options& options) : display(displayOptions(options)) {}
   engine::Display display;
   engine::UiSystem ui;
 };
@@ -79,7 +96,7 @@ App::App(const Options& options) : options_(options) {
   world_ = std::make_unique<engine::World>();
   // First of the frame hooks: camera pictures are in place before a session looks.
   camera_->install(*world_);
-  systems_ = std::make_unique<Systems>(options.headless);
+  systems_ = std::make_unique<Systems>(options);
   if (options.headless) engine::Screen::setSize(options.screenWidth, options.screenHeight);
   systems_->display.install(*world_);
   systems_->ui.install(*world_);
@@ -138,18 +155,24 @@ int App::runWindow() {
   // Frames last as long as they really take; the world caps a long stall so
   // physics does not leap. Without vsync (a software renderer), the loop
   // holds itself to about 60 frames a second instead of spinning a core.
+  // While the picture stays the same (a menu waiting for a tap), frames come
+  // at a slower pace, and at once when input arrives: the first change
+  // brings the full pace back, so nothing that moves is slowed.
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  const double target = 1.0 / 60;
+  const double target = 1.0 / 60, idle = 1.0 / 15, stillAfter = 0.5;
   std::uint64_t last = SDL_GetPerformanceCounter();
   while (!world_->quitRequested()) {
     std::uint64_t now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last) / frequency;
+    bool still = systems_->display.stillSeconds() >= stillAfter;
     if (dt < target - 0.001) {
       SDL_Delay(static_cast<Uint32>((target - dt) * 1000));
       continue;
     }
+    if (still && dt < idle - 0.001 && SDL_WaitEventTimeout(nullptr, static_cast<int>((idle - dt) * 1000)) == 0) continue;
+    now = SDL_GetPerformanceCounter();
+    world_->frame(static_cast<double>(now - last) / frequency);
     last = now;
-    world_->frame(dt);
   }
   quit();
   return 0;

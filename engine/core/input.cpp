@@ -16,6 +16,11 @@ void Input::pressKey(std::string_view k) { queue_.push_back({Event::Kind::KeyDow
 void Input::releaseKey(std::string_view k) { queue_.push_back({Event::Kind::KeyUp, 0, {}, 0, std::string(k)}); }
 void Input::typeText(std::string_view t) { queue_.push_back({Event::Kind::Text, 0, {}, 0, std::string(t)}); }
 
+bool Input::useKeyDown(std::string_view key) {
+  if (!keyDown(key)) return false;
+  return keysUsed_.insert(std::string(key)).second;
+}
+
 void Input::sample() {
   // Touches that ended last frame are gone; the others are stationary until
   // an event says otherwise.
@@ -29,6 +34,7 @@ void Input::sample() {
   wheel_ = 0;
   keysDown_.clear();
   keysUp_.clear();
+  keysUsed_.clear();
   typed_.clear();
 
   auto findTouch = [this](int id) -> Touch* {

@@ -37,6 +37,10 @@ class Input {
   bool keyDown(std::string_view key) const { return keysDown_.count(std::string(key)) > 0; }
   bool keyUp(std::string_view key) const { return keysUp_.count(std::string(key)) > 0; }
   bool key(std::string_view key) const { return keysHeld_.count(std::string(key)) > 0; }
+  // For a key one thing should act on (Escape: a pause, else the screen's
+  // back button): true once, for the first caller in a frame where the key
+  // went down; later callers that frame get false. keyDown is unaffected.
+  bool useKeyDown(std::string_view key);
   // Text typed this frame (UTF-8), for text fields.
   const std::string& typedText() const { return typed_; }
 
@@ -75,7 +79,7 @@ class Input {
   bool down_[3] = {false, false, false};
   bool up_[3] = {false, false, false};
   float wheel_ = 0;
-  std::unordered_set<std::string> keysHeld_, keysDown_, keysUp_;
+  std::unordered_set<std::string> keysHeld_, keysDown_, keysUp_, keysUsed_;
   std::string typed_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/frame_record.h"
 #include "engine/render/sdl_input.h"
 #include "engine/render/sdl_painter.h"
 #include "engine/render/texture.h"
@@ -40,6 +41,16 @@ struct Display::State {
   std::int64_t framesDrawn = 0;
   bool videoStarted = false;
 
+  // Windowed: where the content goes in the window, and what was last shown
+  // there, so an unchanged picture is not drawn again.
+  PixelBox area;
+  FrameRecord record, shown;
+  Color32 shownBackground{0, 0, 0, 0};
+  Vec2 shownShake{0, 0};
+  PixelBox shownArea;
+  bool mustDraw = true;  // the window lost its picture (resized, uncovered) or none was drawn yet
+  double lastChange = 0;
+
   ~State() {
     painter.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -67,23 +78,63 @@ struct Display::State {
       painter = std::make_unique<SdlPainter>(renderer);
   }
 
-  // Windowed, the window is the truth; headless, the Screen is.
+  // Windowed, the window is the truth and the Screen is the content area in
+  // it; headless, the Screen is the truth and the whole surface.
   void followSize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     if (!options.headless) {
-      if (w != Screen::width() || h != Screen::height()) Screen::setSize(w, h);
+      area = letterbox(w, h, contentAspect(Screen::orientation()));
+      if (area.width != Screen::width() || area.height != Screen::height()) Screen::setSize(area.width, area.height);
       return;
     }
-    if (w == Screen::width() && h == Screen::height()) return;
-    SDL_SetWindowSize(window, Screen::width(), Screen::height());
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    if (w == Screen::width() && h == Screen::height()) return;
-    // The software renderer kept its old surface: make it again at the new size.
-    painter->dropTextures();
-    SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
-    createRenderer();
+    if (w != Screen::width() || h != Screen::height()) {
+      SDL_SetWindowSize(window, Screen::width(), Screen::height());
+      SDL_GetRendererOutputSize(renderer, &w, &h);
+      if (w != Screen::width() || h != Screen::height()) {
+        // The software renderer kept its old surface: make it again at the new size.
+        painter->dropTextures();
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        createRenderer();
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+      }
+    }
+    area = {0, 0, w, h};
+  }
+
+  // The window at the content's shape, as large as the screen it is on
+  // allows, centred there. Left alone when full screen or maximised: the
+  // content then takes its shape inside whatever the window is.
+  void fitToScreen() {
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
+    int index = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(index, &usable) != 0 && SDL_GetDisplayBounds(index, &usable) != 0) return;
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) frame = {};
+    PixelBox box = fitWindow({usable.x, usable.y, usable.w, usable.h}, frame, contentAspect(Screen::orientation()));
+    SDL_SetWindowSize(window, box.width, box.height);
+    SDL_SetWindowPosition(window, box.x, box.y);
+    mustDraw = true;
+  }
+
+  void setIcon() {
+    if (options.iconFile.empty()) return;
+    SDL_Surface* picture = IMG_Load(options.iconFile.c_str());
+    if (!picture) {
+      logWarning("the window has no icon: {} cannot be read ({})", options.iconFile, IMG_GetError());
+      return;
+    }
+    // Window managers want small icons; a large one is scaled down once here.
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, picture->format->format);
+    if (small && SDL_SoftStretchLinear(picture, nullptr, small, nullptr) == 0) {
+      SDL_SetWindowIcon(window, small);
+    } else {
+      SDL_SetWindowIcon(window, picture);
+    }
+    if (small) SDL_FreeSurface(small);
+    SDL_FreeSurface(picture);
   }
 
   double now(const World* world) const {
@@ -106,16 +157,16 @@ struct Display::State {
     return {x * amplitude, y * amplitude};
   }
 
-  void drawFrame(const World* world) {
+  // Writes the frame down, then draws it unless `always` is false and it is
+  // the picture already shown; true when it was drawn.
+  bool drawFrame(const World* world, bool always) {
     followSize();
-    painter->beginFrame();
     shake = nextShake(world);
-    painter->setShakeOffset(shake);
     Camera* camera = world ? Camera::main(*world) : nullptr;
     Color32 bg = toColor32(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
-    SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(renderer);
-    if (world) drawWorldLayer(*world, *painter);
+    bg.a = 255;
+    record.begin({static_cast<float>(area.width), static_cast<float>(area.height)});
+    if (world) drawWorldLayer(*world, record);
     // A copy: a layer may add or remove layers while it draws.
     std::vector<std::pair<int, std::function<void(Painter&)>>> toDraw;
     toDraw.reserve(layers.size());
@@ -123,17 +174,43 @@ struct Display::State {
     for (auto& [id, draw] : toDraw) {
       std::string error;
       try {
-        draw(*painter);
+        draw(record);
       } catch (const std::exception& e) {
         error = e.what();
       }
-      while (painter->clipDepth() > 0) painter->popClip();
+      while (record.clipDepth() > 0) record.popClip();
       noteLayerError(id, error);
     }
+    bool same = !mustDraw && area == shownArea && shake == shownShake && bg.r == shownBackground.r &&
+                bg.g == shownBackground.g && bg.b == shownBackground.b && record.samePicture(shown);
+    if (same && !always) return false;
+
+    // Bars outside the content, its background inside.
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_Rect viewport{area.x, area.y, area.width, area.height};
+    SDL_RenderSetViewport(renderer, &viewport);
+    painter->beginFrame();
+    painter->setShakeOffset(shake);
+    SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer, nullptr);
+    record.playBack(*painter);
+    while (painter->clipDepth() > 0) painter->popClip();
     painter->endFrame();
+    // Reading back goes by the viewport too: the whole window again.
+    SDL_RenderSetViewport(renderer, nullptr);
     // SDL queues drawing until presented or read back; a frame is finished here.
     SDL_RenderFlush(renderer);
     ++framesDrawn;
+    if (!same) lastChange = now(world);
+    std::swap(record, shown);
+    record.clear();
+    shownArea = area;
+    shownShake = shake;
+    shownBackground = bg;
+    mustDraw = false;
+    return true;
   }
 
   void noteLayerError(int id, const std::string& error) {
@@ -144,21 +221,38 @@ struct Display::State {
       }
   }
 
-  void pumpEvents(World& world) {
+  PointerSpace pointerSpace() {
+    followSize();
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(renderer, &dw, &dh);
-    PointerSpace space{{static_cast<float>(ww), static_cast<float>(wh)}, {static_cast<float>(dw), static_cast<float>(dh)}};
+    return {{static_cast<float>(ww), static_cast<float>(wh)},
+            {static_cast<float>(dw), static_cast<float>(dh)},
+            {static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.width), static_cast<float>(area.height)}};
+  }
+
+  void toggleFullscreen() {
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      logWarning("full screen could not be {}: {}", full ? "left" : "entered", SDL_GetError());
+    mustDraw = true;
+  }
+
+  void pumpEvents(World& world) {
+    PointerSpace space = pointerSpace();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      // F11 belongs to the window, as in every desktop program.
+      if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_F11) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) toggleFullscreen();
+        continue;
+      }
       if (feedSdlEvent(e, world.input(), space)) continue;
       if (e.type == SDL_QUIT) {
         world.requestQuit();
-      } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        followSize();
-        SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer, &dw, &dh);
-        space = {{static_cast<float>(ww), static_cast<float>(wh)}, {static_cast<float>(dw), static_cast<float>(dh)}};
+      } else if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) space = pointerSpace();
+        mustDraw = true;  // resized, uncovered, shown again: the old picture may be gone
       }
     }
   }
@@ -186,23 +280,29 @@ Display::Display(DisplayOptions options) : state_(std::make_shared<State>()) {
                                           : "no window can be opened (" + why + "); run with --headless where there is no display");
   }
 
+  const bool fit = !s.options.headless && (s.options.width <= 0 || s.options.height <= 0);
   int w = s.options.width, h = s.options.height;
   if (w <= 0 || h <= 0) {
     w = s.options.headless ? 1080 : 540;
     h = s.options.headless ? 1920 : 960;
   }
-  Uint32 flags = s.options.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Windowed, shown only once it has its place, so it does not jump.
+  Uint32 flags = s.options.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!s.window) throw DisplayError(std::string("the window could not be created: ") + SDL_GetError());
-  if (!s.options.headless) SDL_SetWindowMinimumSize(s.window, 180, 320);
+  if (!s.options.headless) {
+    SDL_SetWindowMinimumSize(s.window, 180, 320);
+    s.setIcon();
+    if (fit) s.fitToScreen();
+  }
   s.createRenderer();
 
   if (s.options.headless) {
     Screen::setSize(w, h);
+    s.area = {0, 0, w, h};
   } else {
-    int dw = 0, dh = 0;
-    SDL_GetRendererOutputSize(s.renderer, &dw, &dh);
-    Screen::setSize(dw, dh);
+    SDL_ShowWindow(s.window);
+    s.followSize();
   }
 }
 
@@ -217,6 +317,11 @@ int Display::vibrationCount() const { return state_->vibrations; }
 Vec2 Display::shakeOffset() const { return state_->shake; }
 bool Display::shaking() const { return state_->shaking(World::currentOrNull()); }
 std::int64_t Display::framesDrawn() const { return state_->framesDrawn; }
+double Display::stillSeconds() const { return std::max(0.0, state_->now(World::currentOrNull()) - state_->lastChange); }
+PixelBox Display::contentArea() const { return state_->area; }
+void Display::toggleFullscreen() {
+  if (!state_->options.headless) state_->toggleFullscreen();
+}
 
 void Display::install(World& world) {
   State& s = *state_;
@@ -230,8 +335,7 @@ void Display::install(World& world) {
   });
   world.addHook(Phase::Draw, [weak, w] {
     if (auto st = weak.lock()) {
-      st->drawFrame(w);
-      SDL_RenderPresent(st->renderer);
+      if (st->drawFrame(w, false)) SDL_RenderPresent(st->renderer);
     }
   });
 }
@@ -248,11 +352,11 @@ void Display::removeLayer(int id) {
   std::erase_if(state_->layers, [id](const State::Layer& l) { return l.id == id; });
 }
 
-void Display::drawFrame() { state_->drawFrame(World::currentOrNull()); }
+void Display::drawFrame() { state_->drawFrame(World::currentOrNull(), true); }
 
 std::shared_ptr<Texture> Display::capture() {
   State& s = *state_;
-  s.drawFrame(World::currentOrNull());
+  s.drawFrame(World::currentOrNull(), true);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(s.renderer, &w, &h);
   if (w <= 0 || h <= 0) {
@@ -295,13 +399,20 @@ void Display::vibrate() {
 
 void Display::setOrientation(Orientation o) {
   State& s = *state_;
-  if (!s.options.headless) {
+  bool turned = o != Screen::orientation();
+  // Headless, the offscreen surface follows the Screen at the next drawing.
+  Screen::setOrientation(o);
+  if (s.options.headless || !turned) return;
+  if (s.options.width > 0 && s.options.height > 0) {
+    // A window of the size asked for keeps it, turned.
     int w = 0, h = 0;
     SDL_GetWindowSize(s.window, &w, &h);
     if ((o == Orientation::Portrait) != (h >= w)) SDL_SetWindowSize(s.window, h, w);
+  } else {
+    s.fitToScreen();
   }
-  // Headless, the offscreen surface follows the Screen at the next drawing.
-  Screen::setOrientation(o);
+  s.followSize();
+  s.mustDraw = true;
 }
 
 }  // namespace engine

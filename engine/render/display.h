@@ -2,11 +2,15 @@
 // The screen: the SDL window and renderer, the frame's drawing and the
 // screenshot.
 //
-// Windowed, the window is resizable (540 x 960 portrait by default) and the
-// Screen follows its drawable size; every frame is drawn and presented.
+// Windowed, the window opens at the content's shape as large as the screen
+// allows, centred (window_fit.h), and is resizable; F11 turns full screen on
+// and off. The content is drawn whole at its shape (9:16 upright, 16:9
+// turned) in the middle of the window with plain bars around it, and the
+// Screen is that content area. A frame whose picture is the same as the
+// last one shown is not drawn or shown again (frame_record.h).
 // Headless, SDL's offscreen video driver and the software renderer stand in
 // for a window of the Screen's size (1080 x 1920 by default), and nothing is
-// drawn until a screenshot is asked for.
+// drawn until a screenshot is asked for; then the Screen is the whole picture.
 //
 // A frame: clear to the main camera's background colour, the world layer
 // (sprites through the main camera), then every overlay layer by order (the
@@ -21,6 +25,7 @@
 #include "engine/core/math.h"
 #include "engine/render/painter.h"
 #include "engine/render/screen.h"
+#include "engine/render/window_fit.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -39,9 +44,12 @@ class DisplayError : public std::runtime_error {
 
 struct DisplayOptions {
   bool headless = false;
-  // 0 keeps the default: 540 x 960 windowed, 1080 x 1920 headless.
+  // 0 keeps the default: windowed, the content's shape fitted to the
+  // screen; headless, 1080 x 1920. Windowed, a given size is the window's.
   int width = 0, height = 0;
   std::string title = "tavi";
+  // Windowed: the window's icon (a picture file; none when empty or unreadable).
+  std::string iconFile;
   bool vsync = true;  // windowed: present in step with the monitor
 };
 
@@ -90,8 +98,16 @@ class Display {
   // Turns the screen: portrait is taller than wide, landscape wider than tall.
   void setOrientation(Orientation o);
 
-  // Number of frames drawn (headless, only screenshots draw).
+  // Number of frames drawn (headless, only screenshots draw; windowed, only
+  // frames whose picture changed, or after the window changed).
   std::int64_t framesDrawn() const;
+  // Windowed: seconds of the world's unscaled clock since the picture last
+  // changed (0 when the last frame changed it).
+  double stillSeconds() const;
+  // Where the content is drawn in the window's pixels (top left origin); the
+  // rest is bars. Headless: the whole surface.
+  PixelBox contentArea() const;
+  void toggleFullscreen();
 
  private:
   struct State;

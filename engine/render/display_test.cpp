@@ -189,6 +189,47 @@ TEST_F(DisplayTest, AFailingLayerIsLoggedOnceAndTheOthersStillDraw) {
   EXPECT_EQ(mentions, 1);
 }
 
+// Texture coordinates a hair outside 0..1 come out of any sum of floats;
+// SDL refuses the whole mesh over one of them.
+TEST_F(DisplayTest, TextureCoordinatesAHairOutsideThePictureStillDraw) {
+  auto texture = Texture::filled(8, 8, red);
+  display.addLayer(0, [&](Painter& p) {
+    Vec2 s = p.size();
+    Color c{1, 1, 1, 1};
+    Vertex v[4] = {{{0, 0}, c, {-1e-7f, 1 + 2e-7f}}, {{0, s.y}, c, {-1e-7f, -3e-7f}}, {{s.x, s.y}, c, {1 + 1e-7f, 0}},
+                   {{s.x, 0}, c, {1, 1}}};
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    p.drawTriangles(texture.get(), v, quad);
+  });
+  setLogEcho(false);
+  auto frame = display.capture();
+  setLogEcho(true);
+  EXPECT_TRUE(near(at(*frame, 60, 100), red)) << show(at(*frame, 60, 100));
+  EXPECT_EQ(display.painter().failedDraws(), 0u);
+}
+
+// Every kind of refused drawing is said, once, however many frames repeat it.
+TEST_F(DisplayTest, EachKindOfRefusedDrawingIsLoggedOnce) {
+  display.addLayer(0, [](Painter& p) {
+    Color c{1, 0, 0, 1};
+    Vertex v[3] = {{{0, 0}, c, {}}, {{0, 100}, c, {}}, {{100, 0}, c, {}}};
+    const int pastTheEnd[3] = {0, 1, 7};
+    const int notTriangles[4] = {0, 1, 2, 0};
+    p.drawTriangles(nullptr, v, pastTheEnd);
+    p.drawTriangles(nullptr, v, notTriangles);
+  });
+  clearLoggedLines();
+  setLogEcho(false);
+  for (int i = 0; i < 5; ++i) display.drawFrame();
+  setLogEcho(true);
+  EXPECT_EQ(display.painter().failedDraws(), 10u);
+  std::vector<std::string> said;
+  for (auto& line : loggedLines())
+    if (line.find("could not be drawn") != std::string::npos) said.push_back(line);
+  ASSERT_EQ(said.size(), 2u) << testing::PrintToString(said);
+  EXPECT_NE(said[0], said[1]);
+}
+
 TEST_F(DisplayTest, ScreenshotWritesAPngAndReportsAFolderItCannotWrite) {
   ScratchFolder dir;
   display.addLayer(0, [](Painter& p) {
@@ -239,7 +280,7 @@ TEST(DisplayWindow, FeedsWindowEventsToTheWorldAndQuitsOnRequest) {
   ::setenv("SDL_RENDER_DRIVER", "software", 1);
   ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   World world;
-  Display display({.headless = false, .width = 200, .height = 400});
+  Display display({.headless = false, .width = 225, .height = 400});  // the content's shape: no bars
   display.install(world);
   SDL_Event press{};
   press.type = SDL_MOUSEBUTTONDOWN;
@@ -249,7 +290,7 @@ TEST(DisplayWindow, FeedsWindowEventsToTheWorldAndQuitsOnRequest) {
   SDL_PushEvent(&press);
   world.frame(1.0 / 60);
   EXPECT_TRUE(world.input().mouseButtonDown(0));
-  Vec2 pixels = Vec2(10, 400 - 20) * (display.size() / Vec2(200, 400));
+  Vec2 pixels = Vec2(10, 400 - 20) * (display.size() / Vec2(225, 400));
   EXPECT_EQ(world.input().mousePosition(), pixels);
   EXPECT_EQ(display.framesDrawn(), 1);  // windowed, every frame is drawn
 
@@ -258,6 +299,76 @@ TEST(DisplayWindow, FeedsWindowEventsToTheWorldAndQuitsOnRequest) {
   SDL_PushEvent(&quit);
   world.frame(1.0 / 60);
   EXPECT_TRUE(world.quitRequested());
+}
+
+// A "window" that needs no display, drawn in software.
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    Screen::setOrientation(Orientation::Portrait);
+  }
+  ~WindowTest() override { Screen::setOrientation(Orientation::Portrait); }
+  World world;
+};
+
+TEST_F(WindowTest, TheContentKeepsItsShapeCentredWithBarsAroundIt) {
+  Display display({.headless = false, .width = 400, .height = 400});
+  display.install(world);
+  auto& cam = SceneObject::create("Camera");
+  cam.addComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+  // 400 x 400 pixels hold a 9:16 content 225 pixels wide, 87 from the left.
+  EXPECT_EQ(display.contentArea(), (PixelBox{87, 0, 225, 400}));
+  EXPECT_EQ(Screen::size(), Vec2(225, 400));
+  display.addLayer(0, [](Painter& p) { fillScreen(p, {1, 0, 0, 0.5f}); });
+  auto frame = display.capture();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->width(), 400);
+  for (int x : {0, 86, 312, 399}) EXPECT_TRUE(near(at(*frame, x, 200), black)) << x << ": " << show(at(*frame, x, 200));
+  for (int x : {87, 200, 311}) EXPECT_TRUE(near(at(*frame, x, 200), {128, 0, 127, 255})) << x << ": " << show(at(*frame, x, 200));
+
+  // The pointer lands on content pixels, from the content's bottom left.
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.x = 200;
+  press.button.y = 100;
+  SDL_PushEvent(&press);
+  world.frame(1.0 / 60);
+  EXPECT_EQ(world.input().mousePosition(), Vec2(200 - 87, 400 - 100));
+
+  // Turned, the content takes the other shape in the same window.
+  display.setOrientation(Orientation::LandscapeLeft);
+  EXPECT_EQ(display.contentArea(), (PixelBox{0, 87, 400, 225}));
+  EXPECT_EQ(Screen::size(), Vec2(400, 225));
+}
+
+TEST_F(WindowTest, AStillPictureIsDrawnOnceUntilItOrTheWindowChanges) {
+  Display display({.headless = false, .width = 180, .height = 320});
+  display.install(world);
+  Color colour{1, 0, 0, 1};
+  display.addLayer(0, [&](Painter& p) { fillScreen(p, colour); });
+  for (int i = 0; i < 5; ++i) world.frame(1.0 / 60);
+  EXPECT_EQ(display.framesDrawn(), 1);
+  EXPECT_GT(display.stillSeconds(), 3.5 / 60);
+
+  colour = {0, 1, 0, 1};
+  world.frame(1.0 / 60);
+  EXPECT_EQ(display.framesDrawn(), 2);
+  EXPECT_EQ(display.stillSeconds(), 0);
+  world.frame(1.0 / 60);
+  EXPECT_EQ(display.framesDrawn(), 2);
+
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = SDL_GetWindowID(display.window());
+  SDL_PushEvent(&exposed);
+  world.frame(1.0 / 60);
+  EXPECT_EQ(display.framesDrawn(), 3) << "an uncovered window is drawn again";
+  EXPECT_TRUE(near(at(*display.capture(), 90, 160), green));
 }
 
 }  // namespace

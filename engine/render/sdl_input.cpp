@@ -28,12 +28,24 @@ int fingerId(SDL_FingerID id) { return static_cast<int>(id & 0x7fffffff); }
 
 }  // namespace
 
-Vec2 PointerSpace::toPixels(float x, float y) const {
-  Vec2 scale = drawableSize / glm::max(windowSize, Vec2(1, 1));
-  return {x * scale.x, drawableSize.y - y * scale.y};
+namespace {
+
+// A drawable pixel from the top left to content pixels from the bottom left.
+Vec2 intoContent(const PointerSpace& s, Vec2 fromTopLeft) {
+  Rect c = s.content.width > 0 && s.content.height > 0 ? s.content : Rect{0, 0, s.drawableSize.x, s.drawableSize.y};
+  return {fromTopLeft.x - c.x, c.height - (fromTopLeft.y - c.y)};
 }
 
-Vec2 PointerSpace::fromNormalised(float x, float y) const { return {x * drawableSize.x, (1.0f - y) * drawableSize.y}; }
+}  // namespace
+
+Vec2 PointerSpace::toPixels(float x, float y) const {
+  Vec2 scale = drawableSize / glm::max(windowSize, Vec2(1, 1));
+  return intoContent(*this, {x * scale.x, y * scale.y});
+}
+
+Vec2 PointerSpace::fromNormalised(float x, float y) const {
+  return intoContent(*this, {x * drawableSize.x, y * drawableSize.y});
+}
 
 bool feedSdlEvent(const SDL_Event& e, Input& input, const PointerSpace& space) {
   switch (e.type) {

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
@@ -82,9 +84,10 @@ void SdlPainter::setRenderer(SDL_Renderer* renderer) {
 
 void SdlPainter::beginFrame() {
   ++frame_;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  size_ = {static_cast<float>(w), static_cast<float>(h)};
+  // The viewport: the part of the window the content is drawn in.
+  SDL_Rect viewport{0, 0, 0, 0};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  size_ = {static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
   clips_.clear();
   applyClip();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -151,18 +154,31 @@ void SdlPainter::drawTriangles(const Texture* texture, std::span<const Vertex> v
     SDL_Vertex& out = buffer_[i];
     out.position = {v.position.x, v.position.y};
     out.color = {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)};
-    out.tex_coord = {v.uv.x, v.uv.y};
+    // SDL refuses a whole mesh over one coordinate outside 0..1, however
+    // slightly; whatever made it, the picture's edge texel is what it meant.
+    out.tex_coord = {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)};
   }
   // Split pieces are no sprite rectangles: the fast copy would round the few
   // texels a piece shows to whole ones.
   if (mesh.data() == screen_.data()) order = quadFriendly(mesh, order);
   int rc = SDL_RenderGeometry(renderer_, sdlTexture, buffer_.data(), static_cast<int>(buffer_.size()),
                               order.empty() ? nullptr : order.data(), static_cast<int>(order.size()));
-  if (rc != 0 && !reportedFailure_) {
-    // Once: a broken mesh would otherwise fill the log sixty times a second.
-    reportedFailure_ = true;
-    logError("triangles could not be drawn: {}", SDL_GetError());
-  }
+  if (rc != 0) reportFailure(SDL_GetError(), texture);
+}
+
+void SdlPainter::reportFailure(const std::string& why, const Texture* texture) {
+  // Each kind of failure once: a broken mesh would otherwise fill the log
+  // sixty times a second. Kinds differ by SDL's words and the picture's
+  // size, not by the numbers SDL quotes, which change from frame to frame.
+  std::string kind;
+  for (char c : why) kind += std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' ? '#' : c;
+  if (texture) kind += " [" + std::to_string(texture->width()) + "x" + std::to_string(texture->height()) + "]";
+  ++failures_;
+  if (reportedFailures_.size() >= maxReportedKinds || !reportedFailures_.insert(kind).second) return;
+  if (texture)
+    logError("a {} x {} picture could not be drawn: {}", texture->width(), texture->height(), why);
+  else
+    logError("plain triangles could not be drawn: {}", why);
 }
 
 void SdlPainter::pushClip(const Rect& r) {

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/painter.h"
@@ -38,8 +40,9 @@ class SdlPainter : public Painter {
   void setShakeOffset(Vec2 offset) { shake_ = offset; }
   Vec2 shakeOffset() const { return shake_; }
 
-  // Around each drawn frame: beginFrame reads the output size and clears the
-  // clip stack; endFrame drops textures unused for `keepFrames` frames.
+  // Around each drawn frame: beginFrame reads the renderer's viewport (its
+  // size is the painter's) and clears the clip stack; endFrame drops
+  // textures unused for `keepFrames` frames.
   void beginFrame();
   void endFrame();
   // Releases every uploaded texture (before the renderer goes away).
@@ -50,6 +53,9 @@ class SdlPainter : public Painter {
   int clipDepth() const { return static_cast<int>(clips_.size()); }
 
   static constexpr std::uint64_t keepFrames = 120;
+  // Draws SDL refused since the painter was made; each kind is logged once.
+  std::uint64_t failedDraws() const { return failures_; }
+  static constexpr size_t maxReportedKinds = 64;
 
  private:
   struct Entry {
@@ -59,6 +65,7 @@ class SdlPainter : public Painter {
     std::uint64_t lastUsed = 0;
   };
   SDL_Texture* upload(const Texture& texture);
+  void reportFailure(const std::string& why, const Texture* texture);
   std::span<const int> quadFriendly(std::span<const Vertex> vertices, std::span<const int> indices);
   void applyClip();
 
@@ -74,7 +81,8 @@ class SdlPainter : public Painter {
   std::vector<int> pieceIndices_;
   std::vector<SDL_Vertex> buffer_;
   std::vector<int> indexBuffer_;
-  bool reportedFailure_ = false;
+  std::unordered_set<std::string> reportedFailures_;
+  std::uint64_t failures_ = 0;
 };
 
 }  // namespace engine

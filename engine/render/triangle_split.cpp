@@ -71,7 +71,13 @@ struct Triangle {
     double w1 = ((q.x - p[0].x) * (p[2].y - p[0].y) - (q.y - p[0].y) * (p[2].x - p[0].x)) / cross;
     double w2 = ((p[1].x - p[0].x) * (q.y - p[0].y) - (p[1].y - p[0].y) * (q.x - p[0].x)) / cross;
     double w0 = 1 - w1 - w2;
-    auto mix = [&](float a, float b, float c) { return static_cast<float>(w0 * a + w1 * b + w2 * c); };
+    // Every cut point lies in the triangle, so what it carries lies between
+    // the corners' values; rounding puts a point on an edge a hair outside,
+    // and a texture coordinate of -1e-7 makes SDL refuse the whole mesh.
+    auto mix = [&](float a, float b, float c) {
+      double v = std::clamp(w0 * a + w1 * b + w2 * c, double(std::min({a, b, c})), double(std::max({a, b, c})));
+      return static_cast<float>(v);
+    };
     const Vertex &a = *corner[0], &b = *corner[1], &c = *corner[2];
     Vertex v;
     v.position = {static_cast<float>(q.x), static_cast<float>(q.y)};

@@ -119,6 +119,46 @@ TEST_F(TriangleSplitTest, PiecesMeetWithoutSeamsOrOverlaps) {
     }
 }
 
+// A piece's corners lie on the triangle's edges, so they carry values between
+// the corners'; rounding must not put them outside (-1e-17 was seen), where
+// SDL refuses the whole mesh: large pictures such as the pitch never showed.
+TEST(TriangleSplit, PiecesKeepTextureCoordinatesAndColoursWithinTheCorners) {
+  RasterTarget target{{1080, 1920}, 2048, 2048};
+  const std::vector<int> indices = {0, 1, 2, 0, 2, 3};
+  struct Case {
+    Vec2 corner, size;
+    float degrees;
+  } cases[] = {
+      {{-384.373f, -906.998f}, {6994.24f, 1880.54f}, 0},
+      {{-634.884f, -2731.35f}, {2593.28f, 2793.58f}, 0},
+      {{-2059.5f, -2349.94f}, {6007.75f, 3475.23f}, 1.64595f},
+      {{-1343.68f, -1407.72f}, {6451.57f, 1577.03f}, 26.4253f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size.x << " x " << c.size.y << " at " << c.corner.x << ", " << c.corner.y << ", "
+                                    << c.degrees << " degrees");
+    float a = glm::radians(c.degrees), cs = std::cos(a), sn = std::sin(a);
+    auto at = [&](float x, float y) { return c.corner + Vec2{cs * x - sn * y, sn * x + cs * y}; };
+    const Color tint{0.2f, 1, 0, 1};
+    std::vector<Vertex> v = {{at(0, 0), tint, {0, 1}},
+                             {at(0, c.size.y), tint, {0, 0}},
+                             {at(c.size.x, c.size.y), tint, {1, 0}},
+                             {at(c.size.x, 0), tint, {1, 1}}};
+    ASSERT_TRUE(needsSplitting(v, indices, target));
+    std::vector<Vertex> pieces;
+    std::vector<int> pieceIndices;
+    splitForRaster(v, indices, target, pieces, pieceIndices);
+    ASSERT_FALSE(pieces.empty());
+    int outside = 0;
+    for (const Vertex& p : pieces) {
+      bool within = p.uv.x >= 0 && p.uv.x <= 1 && p.uv.y >= 0 && p.uv.y <= 1 && p.color.r == tint.r && p.color.g == tint.g &&
+                    p.color.b == tint.b && p.color.a == tint.a;
+      if (!within && outside++ < 3) ADD_FAILURE() << "uv (" << p.uv.x << ", " << p.uv.y << "), red " << p.color.r;
+    }
+    EXPECT_EQ(outside, 0);
+  }
+}
+
 TEST(TriangleSplit, LeavesOrdinaryMeshesAloneAndDropsWhatIsOffTheSurface) {
   RasterTarget target{{1080, 1920}, 512, 512};
   auto quad = [](Vec2 origin, float side) {

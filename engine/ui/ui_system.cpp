@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/back_button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
@@ -55,6 +56,12 @@ void UiSystem::install(World& world) {
     if (!s || !s->world) return;
     layoutNow(*s->world);
     s->router.update(s->world->input());
+  });
+  // After every frame step and routine, so a component that handles Escape
+  // itself has taken it first.
+  world.addHook(Phase::Animate, [weak] {
+    auto s = weak.lock();
+    if (s && s->world) pressBackButtonOnEscape(*s->world);
   });
 }
 

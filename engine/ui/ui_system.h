@@ -16,6 +16,7 @@
 //            BeginDrag, Drag on every move, EndDrag on release; a drag
 //            cancels the click;
 //   wheel    Scroll; hover changes send Enter and Exit.
+// Later in the frame, Escape presses the screen's back button (back_button.h).
 // What is under a point is the topmost (last drawn) active, enabled Graphic
 // with raycastTarget whose hit() holds and that no RectMask above it clips.
 
