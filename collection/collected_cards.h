@@ -3,7 +3,12 @@
 // once its key (the player's name) holds the string "true", and "CardOpen"
 // counts the collected cards.
 
+#include <span>
 #include <string_view>
+
+namespace engine {
+class ProgressStore;
+}
 
 namespace collection {
 
@@ -13,5 +18,22 @@ bool isCardCollected(std::string_view cardKey);
 
 // "CardOpen", 0 when it was never written.
 int collectedCardCount();
+
+// A player renamed after cards had been collected under the old name.
+struct CardRename {
+  std::string_view from;
+  std::string_view to;
+};
+// Every rename so far, oldest first.
+std::span<const CardRename> cardRenames();
+
+// Moves the card keys of renamed players to their new names, so a card
+// collected under an old name stays collected; "CardOpen" is left as it is
+// (the card was counted once and still is). Run it when the store is opened,
+// before anything reads the card keys. Keys already moved are not there any
+// more, so running it again changes nothing; a move cut short (new key
+// written, old one not yet deleted) is finished next time. Returns the
+// number of keys moved.
+int migrateRenamedCards(engine::ProgressStore& store, std::span<const CardRename> renames = cardRenames());
 
 }  // namespace collection
