@@ -23,6 +23,7 @@ const std::string kFacts = kLists + "/Facts/View/Content/Entries";
 const std::string kRecipes = kLists + "/Recipes/View/Content/Entries";
 const std::string kPlayerPage = "/Canvas/AlbumPanel/PlayerPage";
 const std::string kFactPage = "/Canvas/AlbumPanel/FactPage";
+const std::string kFactText = kFactPage + "/Body/Content";
 const std::string kRecipePage = "/Canvas/AlbumPanel/RecipePage";
 
 
@@ -191,10 +192,10 @@ TEST(AlbumFlow, TheSecondCollectedPlayerOpensItsOwnPagesAfterSorting) {
   s.add(click(kPlayerPage + "/FactButton"));
   s.add(frames(1));
   const size_t factPage = s.add(object(kFactPage));
-  const size_t factName = s.add(text(kFactPage + "/Name"));
-  const size_t personal = s.add(text(kFactPage + "/Personal/Text"));
-  const size_t statistics = s.add(text(kFactPage + "/Statistics/Text"));
-  const size_t interview = s.add(text(kFactPage + "/Interview/Text"));
+  const size_t factName = s.add(text(kFactText + "/Name"));
+  const size_t personal = s.add(text(kFactText + "/Personal/Text"));
+  const size_t statistics = s.add(text(kFactText + "/Statistics/Text"));
+  const size_t interview = s.add(text(kFactText + "/Interview/Text"));
   s.add(click(kFactPage + "/BackButton"));
   s.add(frames(1));
   const size_t backOnPlayer = s.add(object(kPlayerPage));
@@ -258,11 +259,14 @@ TEST(AlbumFlow, TypingANameScrollsToItsEntryAndTheBarDocksWhileScrolled) {
   s.add(frames(2));
   const size_t after = s.add(object(kPlayers + "/Player_30"));
   const size_t docked = s.add(object(list + "/Dock"));
+  const size_t dockedBar = s.add(object(list + "/Dock/SearchBar"));
+  const size_t canvas = s.add(object("/Canvas"));
   // The field is typed into where it now is.
   const size_t cleared =
       s.add(Json{{"op", "call"}, {"path", list + "/Dock/SearchBar"}, {"component", "InputField"}, {"method", "setText"}, {"arg", ""}});
   s.add(frames(2));
   const size_t home = s.add(object(list + "/View/Content/Home"));
+  const size_t homeBar = s.add(object(bar));
   const size_t top = s.add(object(kPlayers + "/Player_03"));
 
   tavi::e2e::DataDir data;
@@ -273,10 +277,45 @@ TEST(AlbumFlow, TypingANameScrollsToItsEntryAndTheBarDocksWhileScrolled) {
   EXPECT_TRUE(inside(r.at(after)["screenRect"], viewRect)) << query;
   // The search scrolled the list down: the bar waits in the dock.
   EXPECT_EQ(r.at(docked)["children"], Json::array({"SearchBar"}));
+  // ... and it is drawn there, at the top of the list, not carried off screen.
+  const Json& canvasRect = r.at(canvas)["screenRect"];
+  auto nearTheTop = [&](const Json& barRect) {
+    const double top = barRect[1].get<double>() + barRect[3].get<double>();
+    const double viewTop = viewRect[1].get<double>() + viewRect[3].get<double>();
+    return inside(barRect, canvasRect) && inside(barRect, viewRect) && viewTop - top < 0.1 * viewRect[3].get<double>();
+  };
+  EXPECT_TRUE(nearTheTop(r.at(dockedBar)["screenRect"])) << r.at(dockedBar)["screenRect"] << " in " << viewRect;
   EXPECT_EQ(r.at(cleared)["ok"], true) << r.at(cleared).dump();
   // Clearing the field goes back to the top, and the bar home.
   EXPECT_EQ(r.at(home)["children"], Json::array({"Counter", "SearchBar"}));
+  EXPECT_TRUE(nearTheTop(r.at(homeBar)["screenRect"])) << r.at(homeBar)["screenRect"] << " in " << viewRect;
   EXPECT_TRUE(inside(r.at(top)["screenRect"], viewRect));
 }
 
 }  // namespace
+
+// A card collected in an earlier run under a player's former name stays
+// collected once the player is renamed: the next start moves its key.
+TEST(AlbumFlow, ACardCollectedUnderAFormerNameStaysCollected) {
+  const std::string former = "Pierre Louis Castagnol", now = record("DataInfo", 6)["playerName"];
+  ASSERT_EQ(now, "Pierre-Louis Castagnol");
+  tavi::e2e::DataDir data;
+  // The earlier run, as the scanning scene recorded the card then.
+  auto earlier = tavi::e2e::runTavi(data.path, {storeString(former, "true"), storeInt("CardOpen", 1)});
+  ASSERT_EQ(earlier.exitCode, 0) << earlier.stderrText;
+
+  Script s = album({});
+  s.steps.erase(s.steps.begin() + 2);  // keep the count the earlier run left
+  const size_t oldKey = s.add(storeGet(former));
+  const size_t newKey = s.add(storeGet(now));
+  const size_t count = s.add(storeGet("CardOpen", "int"));
+  const size_t lock = s.add(object(kPlayers + "/Player_06/Lock"));
+  const size_t players = s.add(object(kPlayers));
+  auto r = tavi::e2e::runTavi(data.path, s.steps);
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  EXPECT_TRUE(r.at(oldKey)["value"].is_null()) << r.at(oldKey);
+  EXPECT_EQ(r.at(newKey)["value"], "true");
+  EXPECT_EQ(r.at(count)["value"], 1);
+  EXPECT_EQ(r.at(lock)["active"], false);
+  EXPECT_EQ(r.at(players)["children"][0], "Player_06");
+}

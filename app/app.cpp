@@ -29,6 +29,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
+#include "collection/collected_cards.h"
 #include "collection/collection_types.h"
 #include "collection/scanning_types.h"
 #include "football/football_types.h"
@@ -85,6 +86,7 @@ App::App(const Options& options) : options_(options) {
   registerTypes();
   auto dataDir = options.dataDir ? *options.dataDir : engine::defaultDataDir();
   store_ = engine::ProgressStore::open(dataDir);
+  collection::migrateRenamedCards(*store_);
   engine::ProgressStore::setCurrent(store_.get());
   analytics_ = std::make_unique<analytics::Client>(dataDir);
   analytics::Client::setCurrent(analytics_.get());

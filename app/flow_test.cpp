@@ -169,3 +169,36 @@ TEST(StartFlow, ScreenshotsOfTheSplashAndMenuAreWritten) {
 }
 
 }  // namespace
+
+// The tutorial shows which page is up and its last page's button leads on
+// to the main menu.
+TEST(StartFlow, TheTutorialShowsItsPageAndItsLastButtonLeadsOn) {
+  tavi::e2e::DataDir data;
+  const std::string t = "/Canvas/Tutorial";
+  auto dot = [&](int n) { return get(t + "/Dots/Dot" + std::to_string(n), "Image", "color"); };
+  std::vector<Json> steps = {
+      storeString("Plicity", "true"), load("MainMenu"), frames(2),
+      active(t + "/NextButton"), active(t + "/SkipButton"), active(t + "/StartButton"),  // 3, 4, 5
+      dot(1), dot(2),                                                                     // 6, 7
+      click(t + "/NextButton"), run(0.5), click(t + "/NextButton"), run(0.5),
+      active(t + "/NextButton"), active(t + "/SkipButton"), active(t + "/StartButton"),  // 12, 13, 14
+      dot(1), dot(3),                                                                     // 15, 16
+      click(t + "/StartButton"), frames(2),                                               // 17
+      active(t), active("/Canvas/Player"), op("analytics"),                               // 19, 20, 21
+  };
+  auto r = tavi::e2e::runTavi(data.path, steps);
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  EXPECT_EQ(r.at(3)["activeInHierarchy"], true);
+  EXPECT_EQ(r.at(4)["activeInHierarchy"], true);
+  EXPECT_EQ(r.at(5)["activeInHierarchy"], false);
+  EXPECT_NE(r.at(6)["value"], r.at(7)["value"]) << "the first dot stands out on the first page";
+  EXPECT_EQ(r.at(12)["activeInHierarchy"], false);
+  EXPECT_EQ(r.at(13)["activeInHierarchy"], false);
+  EXPECT_EQ(r.at(14)["activeInHierarchy"], true);
+  EXPECT_EQ(r.at(15)["value"], r.at(7)["value"]) << "the first dot is plain on the last page";
+  EXPECT_EQ(r.at(16)["value"], r.at(6)["value"]) << "the last dot stands out";
+  EXPECT_EQ(r.at(17)["hit"], t + "/StartButton");
+  EXPECT_EQ(r.at(19)["activeInHierarchy"], false);
+  EXPECT_EQ(r.at(20)["activeInHierarchy"], true);
+  EXPECT_EQ(r.at(21)["events"], Json::array({"Tutorial_Done"}));
+}

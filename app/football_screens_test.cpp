@@ -163,4 +163,48 @@ TEST_F(FootballScreens, TheLosePanelComesAfterTheOnlyLifeOfTheHardPreset) {
   picture("football-lost.png");
 }
 
+// The try-again banner, at its full size while the same level is built
+// again under it, leaves the figures and the ball in view.
+TEST_F(FootballScreens, TheTryAgainBannerLeavesTheRebuiltLevelInView) {
+  startLevel(1, "EasyButton");
+  ASSERT_GT(GlobalGameManager::Instance().PlayerHealth(), 1) << "a preset with a life to spare";
+  const Vec3 from = figure().position();
+  Vec3 towardBall = level().findChild("Ball")->position() - from;
+  towardBall.z = 0;
+  press(from);
+  moveTo(from + glm::normalize(towardBall) * 2.0f);  // the figure runs away from the ball
+  release();
+  SceneObject* banner = nullptr;
+  for (int frame = 0; frame < 600 && !banner; ++frame) {  // the 5 s window runs out
+    app_->runFrames(1);
+    banner = world().findPath("/TryAgainBanner");
+  }
+  ASSERT_NE(banner, nullptr);
+  seconds(1.5);  // it grows for 1 s and holds for 1 s; the level is built again after 1 s
+  ASSERT_NEAR(banner->localScale().x, 1.0f, 1e-3) << "the banner at its full size";
+  // Where its picture is drawn, whichever object of the copy carries it.
+  std::vector<SceneObject*> drawn = {banner};
+  for (const auto& child : banner->children()) drawn.push_back(child.get());
+  const engine::Sprite* sprite = nullptr;
+  Vec2 middle{0, 0};
+  for (SceneObject* o : drawn)
+    if (auto* view = o->getComponent<engine::SpriteView>(); view && view->sprite.get()) {
+      sprite = view->sprite.get();
+      middle = Vec2(o->position());
+    }
+  ASSERT_NE(sprite, nullptr);
+  const Vec2 half = sprite->worldSize() * 0.5f;
+  int pieces = 0;
+  for (const auto& child : level().children()) {
+    const std::string& name = child->name();
+    if (name != "Ball" && name.rfind("Figure_", 0) != 0) continue;
+    ++pieces;
+    const Vec2 p = Vec2(child->position());
+    const bool covered = std::abs(p.x - middle.x) < half.x + 0.5f && std::abs(p.y - middle.y) < half.y + 0.5f;
+    EXPECT_FALSE(covered) << name << " at (" << p.x << ", " << p.y << ") is under the banner";
+  }
+  EXPECT_GE(pieces, 2) << "the ball and at least one figure";
+  picture("football-try-again.png");
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ar/frame_guard.h"
 #include "ar/picture_file.h"
 #include "ar/recognise.h"
+#include "collection/collected_cards.h"
 #include "collection/extension_image_target.h"
 #include "collection/save_card.h"
 #include "engine/core/object.h"
@@ -110,6 +111,7 @@ int runScan(const Options& options, std::ostream& out, std::ostream& err) {
   registerTypes();
   if (options.assetsDir) engine::Resources::setRoot(*options.assetsDir);
   auto store = engine::ProgressStore::open(options.dataDir ? *options.dataDir : engine::defaultDataDir());
+  collection::migrateRenamedCards(*store);
   engine::ProgressStore::setCurrent(store.get());
   struct Unset {
     ~Unset() { engine::ProgressStore::setCurrent(nullptr); }

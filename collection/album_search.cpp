@@ -188,7 +188,50 @@ void TransformSearchPanel::changePosition(engine::Vec2 move) {
   }
   engine::SceneObject& bar = need(*this, searchPanel, "searchPanel");
   engine::SceneObject& header = need(*this, upPanel, "upPanel");
+  if (bar.parent() == &header) return;
   bar.setParent(&header, true);
+  // A list moved in one step (a search jumping to an entry) may have
+  // carried the bar off the screen: it then comes to rest inside the header.
+  if (!onCanvas(bar)) keepInside(bar, header);
+}
+
+namespace {
+
+// The rectangle of the canvas an object is drawn on: its outermost RectTransform's.
+const engine::RectTransform* canvasOf(const engine::SceneObject& o) {
+  const engine::RectTransform* outer = nullptr;
+  for (const engine::SceneObject* p = &o; p; p = p->parent())
+    if (auto* rt = p->getComponent<engine::RectTransform>()) outer = rt;
+  return outer;
+}
+
+bool within(const engine::Rect& inner, const engine::Rect& outer) {
+  const float slack = 0.5f;
+  return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.max().x <= outer.max().x + slack &&
+         inner.max().y <= outer.max().y + slack;
+}
+
+}  // namespace
+
+bool TransformSearchPanel::onCanvas(const engine::SceneObject& bar) {
+  auto* rect = bar.getComponent<engine::RectTransform>();
+  auto* canvas = canvasOf(bar);
+  return !rect || !canvas || within(rect->screenRect(), canvas->screenRect());
+}
+
+void TransformSearchPanel::keepInside(engine::SceneObject& bar, engine::SceneObject& header) {
+  auto* barRect = bar.getComponent<engine::RectTransform>();
+  auto* headerRect = header.getComponent<engine::RectTransform>();
+  if (!barRect || !headerRect) return;
+  const engine::Rect b = barRect->screenRect(), h = headerRect->screenRect();
+  engine::Vec2 shift{0, 0};
+  for (int a = 0; a < 2; ++a) {
+    if (b.max()[a] > h.max()[a])
+      shift[a] = h.max()[a] - b.max()[a];  // a bar taller than the header keeps its top edge in it
+    else if (b.min()[a] < h.min()[a])
+      shift[a] = h.min()[a] - b.min()[a];
+  }
+  if (shift != engine::Vec2(0, 0)) bar.setPosition(bar.position() + engine::Vec3(shift, 0));
 }
 
 void TransformSearchPanel::discharge() {

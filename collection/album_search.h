@@ -102,6 +102,9 @@ class SearchFood : public AlbumSearch {
 
 // Docks the search bar in the header while the list is scrolled down, and
 // puts it back at (x, y) in its home parent when the list is at the top.
+// Docking keeps the bar's place on screen; a bar the list has already
+// carried off the screen (a search moves the list in one step) comes to
+// rest inside the header, at its nearest edge.
 class TransformSearchPanel : public engine::Component {
  public:
   engine::Ref<engine::SceneObject> searchPanel;
@@ -118,6 +121,10 @@ class TransformSearchPanel : public engine::Component {
   void discharge();
 
   static void describe(engine::Describe<TransformSearchPanel>& d);
+
+ private:
+  static bool onCanvas(const engine::SceneObject& bar);
+  static void keepInside(engine::SceneObject& bar, engine::SceneObject& header);
 };
 
 }  // namespace collection

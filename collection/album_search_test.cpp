@@ -261,5 +261,19 @@ TEST_F(SearchBarTest, DockingKeepsThePlaceOnScreenAndDischargeGoesHome) {
   EXPECT_EQ(bar->parent(), home);
 }
 
+// A search moves the list in one step, carrying the bar off the screen
+// before the scroll view tells the dock: the bar then rests in the header.
+TEST_F(SearchBarTest, ABarCarriedOffTheScreenDocksInsideTheHeader) {
+  content->setAnchoredPosition(content->anchoredPosition() + engine::Vec2(0, 2000));
+  engine::UiSystem::layoutNow(world);
+  frames();
+  ASSERT_EQ(bar->parent(), header) << "the scroll view told the dock about the move";
+  const engine::Rect b = bar->getComponent<engine::RectTransform>()->screenRect();
+  const engine::Rect h = header->getComponent<engine::RectTransform>()->screenRect();
+  EXPECT_GE(b.y, h.y - 0.5f);
+  EXPECT_LE(b.max().y, h.max().y + 0.5f) << "drawn inside the header, at its top edge";
+  EXPECT_NEAR(b.max().y, h.max().y, 0.5f);
+}
+
 }  // namespace
 }  // namespace collection::album_test

@@ -25,6 +25,8 @@ void CameraBackdrop::describe(engine::Describe<CameraBackdrop>& d) {
       .field("content", &CameraBackdrop::content)
       .field("message", &CameraBackdrop::message)
       .field("messagePanel", &CameraBackdrop::messagePanel)
+      .field("advice", &CameraBackdrop::advice)
+      .field("hint", &CameraBackdrop::hint)
       .field("idleColor", &CameraBackdrop::idleColor);
 }
 
@@ -128,6 +130,13 @@ void CameraBackdrop::showStatus() {
   if (show && label->text != status) label->setText(status);
   engine::SceneObject* panel = messageObject();
   if (panel->activeSelf() != show) panel->setActive(show);
+  if (auto* h = hint.get(); h && h->activeSelf() == show) h->setActive(!show);
+  if (auto* a = advice.get()) {
+    const auto state = s && s->worker() ? s->worker()->cameraState() : ar::CameraState::Closed;
+    const bool noCamera = show && (state == ar::CameraState::NoCamera || state == ar::CameraState::Unreadable ||
+                                   state == ar::CameraState::Stopped);
+    if (a->object().activeSelf() != noCamera) a->object().setActive(noCamera);
+  }
 }
 
 }  // namespace collection

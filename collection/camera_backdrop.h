@@ -18,7 +18,8 @@
 //
 // In a scene file (on a stretched RectTransform with an Image):
 //   "CameraBackdrop": {"session": "/ARCamera", "content": "/Canvas/Cards",
-//                      "message": "/Canvas/CameraMessage/Text", "messagePanel": "/Canvas/CameraMessage"}
+//                      "message": "/Canvas/CameraMessage/Text", "messagePanel": "/Canvas/CameraMessage",
+//                      "advice": "/Canvas/CameraMessage/Advice", "hint": "/Canvas/Hint"}
 
 #include <memory>
 
@@ -51,6 +52,11 @@ class CameraBackdrop : public engine::Component {
   engine::Ref<engine::Label> message;
   // Shown and hidden with the message (its backing); empty: the label's own object.
   engine::Ref<engine::SceneObject> messagePanel;
+  // What to do about it (its text is the scene's), shown under the message
+  // while no camera gives pictures: missing, unreadable or gone.
+  engine::Ref<engine::Label> advice;
+  // Hidden while the message shows: "show a card" means nothing without a camera.
+  engine::Ref<engine::SceneObject> hint;
   // The Image's colour while there is no picture yet.
   engine::Color idleColor{0.04f, 0.07f, 0.05f, 1};
 

@@ -70,7 +70,8 @@ TEST_F(CardRecords, NamesAreDistinctKeysThatShowAllThreeLayouts) {
   }
   EXPECT_EQ(names.size(), static_cast<size_t>(kCards));
   EXPECT_EQ(single, 1);
-  EXPECT_GE(three, 3);
+  // Three words only with a surname of two: the first line is still the first name.
+  EXPECT_GE(three, 1);
 }
 
 TEST_F(CardRecords, TextsAreFilledAndTheirBoldTagsClosed) {

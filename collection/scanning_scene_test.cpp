@@ -164,6 +164,13 @@ TEST_F(ScanningSceneTest, WithoutACameraTheSceneSaysSoAndTheBackButtonStillWorks
   driver.runFrames(1);
   EXPECT_TRUE(message->activeSelf());
   EXPECT_EQ(message->findChild("Text")->getComponent<engine::Label>()->text, "Aucune caméra trouvée");
+  // Said once, with what a grown-up can do about it, and no call to show a card.
+  auto* advice = message->findChild("Advice");
+  ASSERT_NE(advice, nullptr);
+  EXPECT_TRUE(advice->activeSelf());
+  EXPECT_NE(advice->getComponent<engine::Label>()->text.find("--camera"), std::string::npos);
+  EXPECT_NE(advice->getComponent<engine::Label>()->text.find("webcam"), std::string::npos);
+  EXPECT_FALSE(world.findPath("/Canvas/Hint")->activeSelf()) << "no \"show a card\" without a camera";
 
   auto* back = world.findPath("/Canvas/BackButton");
   engine::UiSystem::layoutNow(world);

@@ -5,8 +5,8 @@
 #include "engine/base/log.h"
 #include "engine/core/object.h"
 #include "engine/store/progress_store.h"
-#include "engine/ui/image.h"
 #include "engine/ui/paged_scroll_view.h"
+#include "engine/ui/pager_controls.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "football/global_game_manager.h"
@@ -80,9 +80,5 @@ void LevelPages::showDots() {
   const int page = started_ ? s->currentPage() : s->startingPage;
   if (page == dotsShown_) return;
   dotsShown_ = page;
-  int i = 0;
-  for (const auto& dot : row->children()) {
-    if (auto* image = dot->getComponent<engine::Image>()) image->color = i == page ? currentDotColor : dotColor;
-    ++i;
-  }
+  engine::PagerControls::paintDots(*row, page, dotColor, currentDotColor);
 }

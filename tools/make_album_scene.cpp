@@ -124,6 +124,8 @@ std::string factEntry(const Card& c) { return kFacts.entries() + "/Fact_" + c.id
 std::string recipeEntry(const Card& c) { return kRecipes.entries() + "/Recipe_" + c.id; }
 
 const std::string kPlayerPage = kAlbum + "/PlayerPage", kFactPage = kAlbum + "/FactPage", kRecipePage = kAlbum + "/RecipePage";
+// The fact page's texts scroll, so long interviews keep a readable size.
+const std::string kFactBody = kFactPage + "/Body", kFactText = kFactBody + "/Content";
 
 // The padlock of a locked entry, and the card's number under it where the
 // entry shows it nowhere else.
@@ -191,16 +193,17 @@ Json factEntryObject(const Card& c) {
   return object("Fact_" + c.id,
                 {rect({{"sizeDelta", {1000, 198}}}),
                  image({{"sprite", "Album/box"}, {"color", "#FFFFFF"}}),
-                 button(Json::array({call(factEntry(c), "FactOpen", "open"), call(kFactPage, "ObjectSwitch", "Show")}),
+                 button(Json::array({call(factEntry(c), "FactOpen", "open"), call(kFactPage, "ObjectSwitch", "Show"),
+                                     call(kFactBody, "ScrollView", "setVerticalNormalizedPosition", 1)}),
                         {{"interactable", false}}),
                  {{"type", "FactCheak"}, {"name", c.player()}, {"content", kFacts.entries()}},
                  {{"type", "FactOpen"},
                   {"data", "Cards/DataFact_" + c.id},
-                  {"name", kFactPage + "/Name"},
-                  {"icon", kFactPage + "/Icon"},
-                  {"param", kFactPage + "/Personal/Text"},
-                  {"stat", kFactPage + "/Statistics/Text"},
-                  {"interview", kFactPage + "/Interview/Text"}}},
+                  {"name", kFactText + "/Name"},
+                  {"icon", kFactText + "/Icon"},
+                  {"param", kFactText + "/Personal/Text"},
+                  {"stat", kFactText + "/Statistics/Text"},
+                  {"interview", kFactText + "/Interview/Text"}}},
                 Json::array({badge, lock, inactive(name), inactive(hint)}));
 }
 
@@ -439,10 +442,12 @@ Json playerPage(const std::vector<Card>& cards) {
                                                   label("", 52, kGreen, {{"bold", true}, {"alignment", "left"}, {"autoSize", true}, {"minFontSize", 30}})})}));
   auto pageButton = [&](const std::string& name, double x, const std::string& caption, const std::string& component,
                         const std::string& pageToShow, std::string (*entryOf)(const Card&)) {
+    Json onClick = Json::array({call(kPlayerPage + "/" + name, component, "openCard"), call(pageToShow, "ObjectSwitch", "Show")});
+    if (pageToShow == kFactPage) onClick.push_back(call(kFactBody, "ScrollView", "setVerticalNormalizedPosition", 1));
     Json b = textButton(name,
                         rect({{"anchorMin", {0.5, 0}}, {"anchorMax", {0.5, 0}}, {"pivot", {0.5, 0}}, {"sizeDelta", {460, 150}},
                               {"anchoredPosition", {x, 60}}}),
-                        caption, Json::array({call(kPlayerPage + "/" + name, component, "openCard"), call(pageToShow, "ObjectSwitch", "Show")}));
+                        caption, onClick);
     b["components"].push_back({{"type", component}, {"card", paths(cards, entryOf)}});
     return b;
   };
@@ -451,13 +456,23 @@ Json playerPage(const std::vector<Card>& cards) {
   return page("PlayerPage", image({{"color", "#F3F6EF"}}), Json::array({panel, backButton(kPlayerPage), country, dish, fact, recipe}));
 }
 
+// Under the back button, a scrolling column: the player, then the three
+// sections, tall enough for the longest texts at 34 units (17 pixels on a
+// 540 x 960 screen, never below 16).
 Json factPage() {
-  Json icon = object("Icon", {topLeft(60, 170, 200, 200), image({{"raycastTarget", false}})});
-  Json name = object("Name", {topLeft(300, 170, 720, 200),
-                              label("", 62, kGreen, {{"bold", true}, {"alignment", "left"}, {"autoSize", true}, {"minFontSize", 36}})});
-  return page("FactPage", image({{"color", "#F3F6EF"}}),
-              Json::array({backButton(kFactPage), icon, name, section("Personal", 400, 560, "Qui est-ce ?", 36, 22),
-                           section("Statistics", 980, 270, "Statistiques", 36, 22), section("Interview", 1270, 430, "Interview", 34, 20)}));
+  Json icon = object("Icon", {topLeft(60, 20, 200, 200), image({{"raycastTarget", false}})});
+  Json name = object("Name", {topLeft(300, 20, 720, 200),
+                              label("", 62, kGreen, {{"bold", true}, {"alignment", "left"}, {"autoSize", true}, {"minFontSize", 40}})});
+  Json content = object("Content", {rect({{"anchorMin", {0, 1}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 1}}, {"sizeDelta", {0, 1920}}})},
+                        Json::array({icon, name, section("Personal", 250, 660, "Qui est-ce ?", 34, 32),
+                                     section("Statistics", 930, 300, "Statistiques", 34, 32),
+                                     section("Interview", 1250, 640, "Interview", 34, 32)}));
+  Json body = object("Body",
+                     {stretch({{"sizeDelta", {0, -150}}, {"anchoredPosition", {0, -75}}}), image({{"color", "#00000000"}}),
+                      {{"type", "ScrollView"}, {"content", kFactText}, {"horizontal", false}, {"movementType", "Clamped"}},
+                      {{"type", "RectMask"}}},
+                     Json::array({content}));
+  return page("FactPage", image({{"color", "#F3F6EF"}}), Json::array({backButton(kFactPage), body}));
 }
 
 Json recipePage() {
@@ -499,11 +514,12 @@ Json levelPanel() {
   children.push_back(object("Number", {topLeft(40, 100, 130, 130), image({{"sprite", "Album/disc"}, {"color", kButton}, {"raycastTarget", false}})},
                             Json::array({object("Text", {stretch(), label("1", 72, "#FFFFFF", {{"bold", true}})})})));
   children.push_back(object("Name", {topLeft(200, 120, 370, 90), label("Niveau facile", 50, kGreen, {{"bold", true}, {"alignment", "left"}, {"autoSize", true}, {"minFontSize", 26}, {"wordWrap", false}})}));
-  const char* needs[] = {"10 cartes", "20 cartes", "30 cartes"};
+  // Each star's card count on two short lines under it, so neighbours never run together.
+  const char* needs[] = {"10\ncartes", "20\ncartes", "30\ncartes"};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
-    children.push_back(object("Star" + n, {topLeft(590 + i * 130, 80, 110, 110), image({{"sprite", "Scanning/star_empty"}, {"raycastTarget", false}})}));
-    children.push_back(object("Need" + n, {topLeft(580 + i * 130, 195, 130, 50), label(needs[i], 25, kGrey, {{"wordWrap", false}})}));
+    children.push_back(object("Star" + n, {topLeft(600 + i * 130, 60, 100, 100), image({{"sprite", "Scanning/star_empty"}, {"raycastTarget", false}})}));
+    children.push_back(object("Need" + n, {topLeft(590 + i * 130, 165, 120, 80), label(needs[i], 28, kGrey, {{"wordWrap", false}, {"lineSpacing", 0.95}})}));
     stars.push_back(p + "/Star" + n);
     marks.push_back(p + "/Need" + n);
   }

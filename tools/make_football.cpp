@@ -66,6 +66,7 @@ constexpr float kMouth = 2.0f;        // the goal mouth runs from -2 to 2
 constexpr float kFigureRadius = 0.5f;
 constexpr float kBallRadius = 0.3f;
 constexpr float kPickupRadius = 0.35f;
+constexpr float kBannerHeight = -7.1f;  // the banners' middle, over the bottom wall
 
 // ---------------------------------------------------------------- layouts
 
@@ -510,11 +511,12 @@ tools::Raster lifePicture(bool full) {
   return r;
 }
 
+// A strip, so the banner can lie along the pitch's bottom edge.
 tools::Raster bannerPicture(const std::string& text, std::uint32_t colour) {
-  tools::Raster r(900, 300);
-  r.fillRoundedRect(10, 10, 880, 280, 60, rgba(0x13212b, 230));
-  r.fillRoundedRect(24, 24, 852, 252, 48, rgba(colour));
-  r.textCentered(text, 450, 70, 130, rgba(0xffffff), true);
+  tools::Raster r(900, 160);
+  r.fillRoundedRect(10, 10, 880, 140, 44, rgba(0x13212b, 220));
+  r.fillRoundedRect(22, 22, 856, 116, 34, rgba(colour, 235));
+  r.textCentered(text, 450, 28, 96, rgba(0xffffff), true);
   return r;
 }
 
@@ -791,9 +793,15 @@ void writeSounds(const fs::path& dir) {
 // ---------------------------------------------------------------- other templates
 
 void writeTemplates(const fs::path& football) {
+  // The copy grows from the pitch's centre; its picture lies along the bottom
+  // edge, below the figures and the ball of the level rebuilt meanwhile
+  // (none stands further than 5.2 units from the middle line).
   auto banner = [&](const char* name, const char* picture) {
     writeJson(football / "Banners" / (std::string(name) + ".json"),
-              J{{"template", J{{"name", name}, {"components", J::array({sprite(picture, 60)})}}}});
+              J{{"template", J{{"name", name},
+                               {"children", J::array({J{{"name", "Picture"},
+                                                        {"position", J::array({0, kBannerHeight, 0})},
+                                                        {"components", J::array({sprite(picture, 60)})}}})}}}});
   };
   banner("GoalBanner", "banner_goal");
   banner("TryAgainBanner", "banner_try_again");

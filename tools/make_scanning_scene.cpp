@@ -105,7 +105,9 @@ Json scanningScene(const std::string& assets) {
                                                      {"session", "/ARCamera"},
                                                      {"content", "/Canvas/Cards"},
                                                      {"message", "/Canvas/CameraMessage/Text"},
-                                                     {"messagePanel", "/Canvas/CameraMessage"}}}));
+                                                     {"messagePanel", "/Canvas/CameraMessage"},
+                                                     {"advice", "/Canvas/CameraMessage/Advice"},
+                                                     {"hint", "/Canvas/Hint"}}}));
   // No RectTransform: the targets are placed by their poses, in the
   // session's view units (the backdrop scales this object to match). The
   // poses are flat pictures of the cards; the perspective view draws the
@@ -118,12 +120,22 @@ Json scanningScene(const std::string& assets) {
              {"anchoredPosition", {0, 70}}}),
        image({{"sprite", "Scanning/button"}, {"color", "#0000008C"}, {"raycastTarget", false}})},
       Json::array({object("Text", {stretch({{"sizeDelta", {-60, 0}}}), label("Montre une carte à la caméra", 48, "#FFFFFF")})})));
-  Json message = withState(object("CameraMessage",
-                        {rect({{"sizeDelta", {940, 320}}, {"anchoredPosition", {0, 120}}}),
-                         image({{"sprite", "Scanning/button"}, {"color", "#000000C8"}, {"raycastTarget", false}})},
-                        Json::array({object("Text", {stretch({{"sizeDelta", {-80, -40}}}),
-                                                     label("", 60, "#FFFFFF", {{"bold", true}})})})),
-                           false);
+  // The status for the child; under it, while no camera works, a line for
+  // the grown-up who can fix it.
+  Json message = withState(
+      object("CameraMessage",
+             {rect({{"sizeDelta", {960, 460}}, {"anchoredPosition", {0, 120}}}),
+              image({{"sprite", "Scanning/button"}, {"color", "#000000C8"}, {"raycastTarget", false}})},
+             Json::array({object("Text", {rect({{"anchorMin", {0, 1}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 1}},
+                                                 {"sizeDelta", {-100, 150}}, {"anchoredPosition", {0, -50}}}),
+                                           label("", 60, "#FFFFFF", {{"bold", true}})}),
+                          withState(object("Advice", {rect({{"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}, {"pivot", {0.5, 0}},
+                                                             {"sizeDelta", {-120, 220}}, {"anchoredPosition", {0, 50}}}),
+                                                       label("Pour les parents : branchez une webcam, ou lancez tavi avec "
+                                                             "--camera N (ou une vidéo, un dossier d'images).",
+                                                             40, "#E6F2EA")}),
+                                    false)})),
+      false);
   canvasChildren.push_back(message);
   canvasChildren.push_back(button("BackButton",
                                   rect({{"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"pivot", {0, 1}},

@@ -3,11 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
+#include "engine/base/log.h"
 #include "engine/files/load_error.h"
 #include "engine/files/resources.h"
 
@@ -58,13 +61,66 @@ Color32 Texture::pixel(int x, int y) const {
     throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
                             std::to_string(width_) + " x " + std::to_string(height_) + " texture");
   size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
-  return {rgba_[i], rgba_[i + 1], rgba_[i + 2], rgba_[i + 3]};
+  const auto& px = pixels();
+  return {px[i], px[i + 1], px[i + 2], px[i + 3]};
 }
 
 void Texture::setPixels(std::vector<std::uint8_t> rgba) {
   checkPixels(width_, height_, rgba);
+  std::lock_guard lock(decoding_);
   rgba_ = std::move(rgba);
+  pending_.store(false, std::memory_order_release);
   version_ = nextVersion();
+}
+
+Texture::Texture(Deferred, std::string file, int width, int height)
+    : width_(width), height_(height), version_(nextVersion()), file_(std::move(file)) {
+  pending_.store(true, std::memory_order_release);
+}
+
+void Texture::decode() const {
+  std::lock_guard lock(decoding_);
+  if (!pending_.load(std::memory_order_relaxed)) return;
+  try {
+    auto loaded = loadFile(file_);
+    if (loaded->width() != width_ || loaded->height() != height_)
+      throw LoadError(file_ + ": the picture changed size since it was opened (" + std::to_string(width_) + " x " +
+                      std::to_string(height_) + ", now " + std::to_string(loaded->width()) + " x " +
+                      std::to_string(loaded->height()) + "); restart the program");
+    rgba_ = std::move(loaded->rgba_);
+  } catch (const std::exception& e) {
+    logError("{}; it shows transparent", e.what());
+    rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+  }
+  pending_.store(false, std::memory_order_release);
+}
+
+namespace {
+
+// The size a PNG file states in its header, or {0, 0} when the file does not
+// start as a PNG does.
+std::array<int, 2> pngSize(const std::string& file) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  unsigned char head[24] = {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {0, 0};
+  if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return {0, 0};
+  auto bigEndian = [&](int at) {
+    return static_cast<std::uint32_t>(head[at]) << 24 | static_cast<std::uint32_t>(head[at + 1]) << 16 |
+           static_cast<std::uint32_t>(head[at + 2]) << 8 | static_cast<std::uint32_t>(head[at + 3]);
+  };
+  const std::uint32_t w = bigEndian(16), h = bigEndian(20);
+  // Larger sizes are left to the decoder, which says what is wrong with them.
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) return {0, 0};
+  return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::openFile(const std::string& file) {
+  auto [w, h] = pngSize(file);
+  if (w == 0) return loadFile(file);  // not a PNG we can size: decode now, with its errors
+  return std::shared_ptr<Texture>(new Texture(Deferred{}, file, w, h));
 }
 
 std::shared_ptr<Texture> Texture::loadFile(const std::string& file) {
@@ -113,7 +169,7 @@ void registerPictureFiles() {
   if (done) return;
   done = true;
   auto loader = [](const std::filesystem::path& file) -> std::shared_ptr<Asset> {
-    return std::make_shared<Sprite>(Texture::loadFile(file.string()), 100.0f);
+    return std::make_shared<Sprite>(Texture::openFile(file.string()), 100.0f);
   };
   for (const char* ext : {".png", ".jpg", ".jpeg"}) Resources::registerFileType(ext, loader);
 }

@@ -3,8 +3,10 @@
 // a rectangle of a texture with a pivot and a scale in pixels per world unit.
 // Both are assets: "Cards/card_01" names <assets>/Cards/card_01.png.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,22 @@ class Texture : public Asset {
   static std::shared_ptr<Texture> filled(int width, int height, Color32 color);
   // Throws LoadError naming the file when it cannot be decoded.
   static std::shared_ptr<Texture> loadFile(const std::string& file);
+  // A PNG file's size is read at once and its pixels are decoded the first
+  // time they are asked for (usually its first drawing), so scenes holding
+  // many pictures they do not show yet load fast and stay small. Files
+  // that are not PNG are decoded at once. Throws LoadError as loadFile
+  // does when the file is missing or its header is unusable; a file that
+  // fails to decode later is logged with its name and shows transparent.
+  static std::shared_ptr<Texture> openFile(const std::string& file);
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+  const std::vector<std::uint8_t>& pixels() const {
+    if (pending_.load(std::memory_order_acquire)) decode();
+    return rgba_;
+  }
+  // False while the pixels of a file opened with openFile wait to be decoded.
+  bool decoded() const { return !pending_.load(std::memory_order_acquire); }
   // The pixel at (x, y), y counted from the top row.
   Color32 pixel(int x, int y) const;
   // Changes on every pixel update, so painters know to upload again. It is
@@ -36,9 +50,16 @@ class Texture : public Asset {
   void setPixels(std::vector<std::uint8_t> rgba);
 
  private:
+  struct Deferred {};
+  Texture(Deferred, std::string file, int width, int height);
+  void decode() const;
+
   int width_, height_;
-  std::vector<std::uint8_t> rgba_;
+  mutable std::vector<std::uint8_t> rgba_;
   std::uint64_t version_;
+  std::string file_;  // decoded on demand, when set
+  mutable std::atomic<bool> pending_{false};
+  mutable std::mutex decoding_;
 };
 
 class Sprite : public Asset {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "engine/base/log.h"
 #include "engine/files/load_error.h"
 #include "engine/files/resources.h"
 #include "engine/render/render_test_support.h"
@@ -42,6 +44,38 @@ TEST(Texture, RefusesUnusableFilesWithTheirNameAndWhatToDo) {
       EXPECT_NE(msg.find(c.says), std::string::npos) << msg;
     }
   }
+}
+
+// A PNG opened is sized at once and decoded when its pixels are first asked
+// for; a file that turns out broken then shows transparent, with its name logged.
+TEST(Texture, AnOpenedPngIsDecodedWhenItsPixelsAreFirstUsed) {
+  ScratchFolder dir;
+  writePng(dir.file("half.png"), 4, 2, red, Color32{0, 0, 255, 128});
+  auto opened = Texture::openFile(dir.file("half.png"));
+  EXPECT_EQ(opened->width(), 4);
+  EXPECT_EQ(opened->height(), 2);
+  EXPECT_FALSE(opened->decoded());
+  EXPECT_EQ(opened->pixels(), Texture::loadFile(dir.file("half.png"))->pixels());
+  EXPECT_TRUE(opened->decoded());
+
+  // The header of a 3 x 5 PNG and nothing after it.
+  writePng(dir.file("cut.png"), 3, 5, red, red);
+  std::filesystem::resize_file(dir.file("cut.png"), 33);
+  auto cut = Texture::openFile(dir.file("cut.png"));
+  EXPECT_EQ(cut->width(), 3);
+  setLogEcho(false);
+  auto logged = loggedLines().size();
+  EXPECT_EQ(cut->pixel(2, 4), (Color32{0, 0, 0, 0}));
+  setLogEcho(true);
+  auto lines = loggedLines();
+  ASSERT_GT(lines.size(), logged);
+  EXPECT_NE(lines.back().find(dir.file("cut.png")), std::string::npos) << lines.back();
+  EXPECT_NE(lines.back().find("replace it"), std::string::npos) << lines.back();
+
+  // What is not a PNG is decoded, and refused, at once.
+  std::ofstream(dir.file("text.png")) << "this is not a picture";
+  EXPECT_THROW(Texture::openFile(dir.file("text.png")), LoadError);
+  EXPECT_THROW(Texture::openFile(dir.file("missing.png")), LoadError);
 }
 
 TEST(Texture, RefusesPixelsThatDoNotFillItsSize) {

@@ -1,6 +1,8 @@
 #include "engine/ui/paged_scroll_view.h"
 
+#include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/pager_controls.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/ui_test_support.h"
 
@@ -165,6 +167,31 @@ TEST_F(PagedTest, InactiveChildrenAreNotPages) {
   p.changePage(1);
   settle();
   EXPECT_FLOAT_EQ(p.pages()[1]->getComponent<RectTransform>()->screenRect().x, 340);
+}
+
+// The dots follow the page, "next" shows before the last page and "done" on it.
+TEST_F(PagedTest, ControlsShowThePageAndTheWayOnFromTheLast) {
+  auto& p = makePager(3);
+  auto& dotsRow = rect("Dots");
+  std::vector<Image*> dot;
+  for (int i = 0; i < 3; ++i) dot.push_back(rect("Dot" + std::to_string(i), &dotsRow.object()).object().addComponent<Image>());
+  auto& next = rect("Next").object();
+  auto& done = rect("Done").object();
+  auto* controls = rect("Controls").object().addComponent<PagerControls>();
+  controls->pager = Ref<PagedScrollView>(&p);
+  controls->dots = &dotsRow.object();
+  controls->dotColor = {1, 1, 1, 0.25f};
+  controls->currentDotColor = {1, 0, 0, 1};
+  controls->beforeLast = {Ref<SceneObject>(&next)};
+  controls->onLast = {Ref<SceneObject>(&done)};
+  for (int page : {0, 1, 2, 1}) {
+    SCOPED_TRACE(page);
+    p.changePage(page);
+    frames();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(dot[static_cast<size_t>(i)]->color, i == page ? controls->currentDotColor : controls->dotColor) << i;
+    EXPECT_EQ(next.activeSelf(), page < 2);
+    EXPECT_EQ(done.activeSelf(), page == 2);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/paged_scroll_view.h"
+#include "engine/ui/pager_controls.h"
 #include "engine/ui/perspective_view.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
@@ -28,6 +29,7 @@ void registerUiTypes() {
   r.addComponent<ContentSizeFitter>("ContentSizeFitter");
   r.addComponent<ScrollView>("ScrollView");
   r.addComponent<PagedScrollView>("PagedScrollView");
+  r.addComponent<PagerControls>("PagerControls");
   r.addComponent<PerspectiveView>("PerspectiveView");
 }
 

@@ -58,7 +58,7 @@ std::vector<Player> playersPart1() {
        "Non, j'ai plutôt peur des araignées.\n\n"
        "<b>Ton conseil ?</b>\n"
        "Regarde toujours le ballon, jusqu'au bout."},
-      {"Pierre Louis Castagnol", false, "France", 7, Defender, 30, 183, 5, Left, 298, 19, 24, 0, 0,
+      {"Pierre-Louis Castagnol", false, "France", 7, Defender, 30, 183, 5, Left, 298, 19, 24, 0, 0,
        "C'est le capitaine : il connaît le prénom de tous les ramasseurs de balles.",
        "<b>Qu'est-ce qu'un bon capitaine ?</b>\n"
        "Quelqu'un qui encourage les autres, surtout quand ça va mal.\n\n"

@@ -8,7 +8,7 @@ std::vector<Player> playersPart2() {
   using enum Position;
   using enum Foot;
   return {
-      {"Ana Lúcia Ferrabraz", true, "Portugal", 10, Defender, 27, 171, 2, Right, 188, 9, 33, 0, 0,
+      {"Leonor Ferrabraz", true, "Portugal", 10, Defender, 27, 171, 2, Right, 188, 9, 33, 0, 0,
        "Elle a fait le tour de son île à vélo en une seule journée.",
        "<b>Ton poste préféré ?</b>\n"
        "Latérale droite : je défends et je monte attaquer, j'aime tout faire !\n\n"

@@ -24,7 +24,7 @@ std::vector<Player> playersPart3() {
        "La fête après le match, avec les deux équipes ensemble.\n\n"
        "<b>Un conseil ?</b>\n"
        "Bois de l'eau, dors bien et mange des légumes. Oui, même les poivrons !"},
-      {"María José Calambás", true, "Colombie", 4, Forward, 24, 166, 11, Left, 103, 52, 29, 0, 0,
+      {"Valentina Calambás", true, "Colombie", 4, Forward, 24, 166, 11, Left, 103, 52, 29, 0, 0,
        "Elle danse la cumbia pour fêter chacun de ses buts.",
        "<b>Ta célébration est célèbre, non ?</b>\n"
        "Oui ! Maintenant, toute l'équipe danse avec moi.\n\n"
