@@ -39,6 +39,25 @@
 
 namespace tavi {
 
+namespace {
+
+// What the player reads when progress cannot be saved: the cause in their
+// words, then the store's own message for whoever helps them.
+std::string saveFailureText(const engine::WriteFailure& failure) {
+  using Cause = engine::WriteFailure::Cause;
+  const char* what = "Vérifie le disque, puis relance tavi.";
+  if (failure.cause == Cause::DiskFull) what = "Le disque est plein : libère de la place, puis relance tavi.";
+  if (failure.cause == Cause::Locked) {
+    what = "Un autre programme utilise le fichier de progression : ferme l'autre tavi, puis réessaie.";
+  }
+  if (failure.cause == Cause::ReadOnly) {
+    what = "Le fichier de progression ne peut plus être modifié : vérifie ses droits, puis relance tavi.";
+  }
+  return std::string("Ta progression ne peut plus être enregistrée.\n") + what + "\n\n" + failure.message;
+}
+
+}  // namespace
+
 void registerTypes() {
   engine::registerSceneHelperTypes();
   engine::registerRenderTypes();
@@ -69,6 +88,11 @@ App::App(const Options& options) : options_(options) {
   auto dataDir = options.dataDir ? *options.dataDir : engine::defaultDataDir();
   store_ = engine::ProgressStore::open(dataDir);
   engine::ProgressStore::setCurrent(store_.get());
+  // The store logs every failed write; the player is told once, and goes on playing.
+  store_->onFirstWriteFailure([this](const engine::WriteFailure& failure) {
+    engine::logError("tavi: progress can no longer be saved; the game goes on, but what is won from now on may be lost");
+    saveFailureNotice_ = saveFailureText(failure);
+  });
   analytics_ = std::make_unique<analytics::Client>(dataDir);
   analytics::Client::setCurrent(analytics_.get());
   if (options.assetsDir) engine::Resources::setRoot(*options.assetsDir);
@@ -150,6 +174,12 @@ int App::runWindow() {
     }
     last = now;
     world_->frame(dt);
+    if (saveFailureNotice_) {
+      // A plain box, so it shows whatever the scene is; the game goes on once it is closed.
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "tavi", saveFailureNotice_->c_str(), nullptr);
+      saveFailureNotice_.reset();
+      last = SDL_GetPerformanceCounter();
+    }
   }
   quit();
   return 0;
@@ -214,6 +244,6 @@ engine::Json App::analyticsEvents() {
 
 int App::vibrations() const { return engine::platform::vibrationCount(); }
 
-bool App::screenshot(const std::string& file) { return systems_->display.screenshot(file); }
+bool App::screenshot(const std::string& file, std::string* why) { return systems_->display.screenshot(file, why); }
 
 }  // namespace tavi
