@@ -42,8 +42,9 @@ namespace tavi {
 namespace {
 
 // What the player reads when progress cannot be saved: the cause in their
-// words, then the store's own message for whoever helps them.
-std::string saveFailureText(const engine::WriteFailure& failure) {
+// words and the file; the log holds the store's whole message for whoever
+// helps them (a message box does not wrap long lines).
+std::string saveFailureText(const engine::WriteFailure& failure, const std::filesystem::path& file) {
   using Cause = engine::WriteFailure::Cause;
   const char* what = "Vérifie le disque, puis relance tavi.";
   if (failure.cause == Cause::DiskFull) what = "Le disque est plein : libère de la place, puis relance tavi.";
@@ -53,7 +54,8 @@ std::string saveFailureText(const engine::WriteFailure& failure) {
   if (failure.cause == Cause::ReadOnly) {
     what = "Le fichier de progression ne peut plus être modifié : vérifie ses droits, puis relance tavi.";
   }
-  return std::string("Ta progression ne peut plus être enregistrée.\n") + what + "\n\n" + failure.message;
+  return std::string("Ta progression ne peut plus être enregistrée.\n") + what + "\n\nFichier : " + file.string() +
+         "\n(le détail est dans le journal de tavi)";
 }
 
 }  // namespace
@@ -91,7 +93,7 @@ App::App(const Options& options) : options_(options) {
   // The store logs every failed write; the player is told once, and goes on playing.
   store_->onFirstWriteFailure([this](const engine::WriteFailure& failure) {
     engine::logError("tavi: progress can no longer be saved; the game goes on, but what is won from now on may be lost");
-    saveFailureNotice_ = saveFailureText(failure);
+    saveFailureNotice_ = saveFailureText(failure, store_->file());
   });
   analytics_ = std::make_unique<analytics::Client>(dataDir);
   analytics::Client::setCurrent(analytics_.get());
