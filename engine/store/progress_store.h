@@ -24,6 +24,10 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+namespace sqlite_file {
+class LockWait;
+}
+
 // Kept in the store file by number: add new types at the end only.
 enum class ValueType { Int, Float, String };
 
@@ -129,6 +133,7 @@ class ProgressStore {
 
   sqlite3* db_;
   std::filesystem::path file_;
+  std::unique_ptr<sqlite_file::LockWait> lockWait_;  // outlives db_, closed in the destructor
   sqlite3_stmt* statements_[kStatementCount] = {};
   std::optional<WriteFailure> lastFailure_;
   std::function<void(const WriteFailure&)> tellFirstFailure_;
