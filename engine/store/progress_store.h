@@ -54,7 +54,10 @@ class ProgressStore {
   // Opens or creates <dataDir>/progress.db, creating dataDir if needed.
   // A damaged file is kept aside as progress.db.damaged-<YYYYmmdd-HHMMSS>
   // (a warning names both paths) and an empty store is started.
-  // Throws StoreError when the folder cannot be created or written to.
+  // A file that holds another program's data, not a store, is kept aside
+  // the same way. Throws StoreError when the folder cannot be created, or
+  // when it, the file or the file's -wal or -shm cannot be written (naming
+  // which, and before anything is created beside it).
   static std::unique_ptr<ProgressStore> open(const std::filesystem::path& dataDir);
 
   ProgressStore(const ProgressStore&) = delete;
