@@ -19,8 +19,9 @@ namespace {
 
 constexpr const char* kFileName = "analytics.db";
 constexpr const char* kChooseFolder = "choose another folder with --data-dir DIR or TAVI_DATA_DIR";
-// Opening waits long enough for another tavi on the same folder to finish
-// its start; an event waits far less, since the caller waits with it.
+// Long enough for another tavi on the same folder to finish its start, or a
+// run of events. A lock held by a transaction that writes nothing is waited
+// for far less, since the caller waits with it.
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kAppendWaitMs = 250;
 // A damaged file that another tavi replaced while we looked at it is looked
@@ -111,7 +112,6 @@ std::unique_ptr<OutboxWriter> OutboxWriter::open(const fs::path& dataDir) {
     const Examination found = examine(c.db);
     if (found.kind == Examination::Healthy) {
       makeReady(c.db, file);
-      sqlite_file::setBusyWait(c.db, kAppendWaitMs);
       sqlite3_stmt* insert = nullptr;
       if (sqlite3_prepare_v3(c.db, "INSERT INTO outbox(time, session, name) VALUES (?1, ?2, ?3)", -1,
                              SQLITE_PREPARE_PERSISTENT, &insert, nullptr) != SQLITE_OK) {
@@ -132,7 +132,12 @@ std::unique_ptr<OutboxWriter> OutboxWriter::open(const fs::path& dataDir) {
 }
 
 OutboxWriter::OutboxWriter(sqlite3* db, sqlite3_stmt* insert, fs::path file)
-    : db_(db), insert_(insert), file_(std::move(file)) {}
+    : db_(db),
+      insert_(insert),
+      file_(std::move(file)),
+      lockWait_(std::make_unique<sqlite_file::LockWait>(file_, kAppendWaitMs, kBusyTimeoutMs)) {
+  lockWait_->install(db_);
+}
 
 OutboxWriter::~OutboxWriter() {
   sqlite3_finalize(insert_);

@@ -17,6 +17,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace engine::sqlite_file {
+class LockWait;
+}
+
 namespace analytics {
 
 class OutboxError : public std::runtime_error {
@@ -55,6 +59,7 @@ class OutboxWriter {
   sqlite3* db_;
   sqlite3_stmt* insert_;
   std::filesystem::path file_;
+  std::unique_ptr<engine::sqlite_file::LockWait> lockWait_;  // outlives db_, closed in the destructor
 };
 
 // Where a damaged outbox is set aside: <file>.damaged-<YYYYmmdd-HHMMSS> in

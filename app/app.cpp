@@ -40,6 +40,27 @@
 
 namespace tavi {
 
+namespace {
+
+// What the player reads when progress cannot be saved: the cause in their
+// words and the file; the log holds the store's whole message for whoever
+// helps them (a message box does not wrap long lines).
+std::string saveFailureText(const engine::WriteFailure& failure, const std::filesystem::path& file) {
+  using Cause = engine::WriteFailure::Cause;
+  const char* what = "Vérifie le disque, puis relance tavi.";
+  if (failure.cause == Cause::DiskFull) what = "Le disque est plein : libère de la place, puis relance tavi.";
+  if (failure.cause == Cause::Locked) {
+    what = "Un autre programme utilise le fichier de progression : ferme l'autre tavi, puis réessaie.";
+  }
+  if (failure.cause == Cause::ReadOnly) {
+    what = "Le fichier de progression ne peut plus être modifié : vérifie ses droits, puis relance tavi.";
+  }
+  return std::string("Ta progression ne peut plus être enregistrée.\n") + what + "\n\nFichier : " + file.string() +
+         "\n(le détail est dans le journal de tavi)";
+}
+
+}  // namespace
+
 void registerTypes() {
   engine::registerSceneHelperTypes();
   engine::registerRenderTypes();
@@ -88,6 +109,11 @@ App::App(const Options& options) : options_(options) {
   store_ = engine::ProgressStore::open(dataDir);
   collection::migrateRenamedCards(*store_);
   engine::ProgressStore::setCurrent(store_.get());
+  // The store logs every failed write; the player is told once, and goes on playing.
+  store_->onFirstWriteFailure([this](const engine::WriteFailure& failure) {
+    engine::logError("tavi: progress can no longer be saved; the game goes on, but what is won from now on may be lost");
+    saveFailureNotice_ = saveFailureText(failure, store_->file());
+  });
   analytics_ = std::make_unique<analytics::Client>(dataDir);
   analytics::Client::setCurrent(analytics_.get());
   if (options.assetsDir) engine::Resources::setRoot(*options.assetsDir);
@@ -175,6 +201,12 @@ int App::runWindow() {
     now = SDL_GetPerformanceCounter();
     world_->frame(static_cast<double>(now - last) / frequency);
     last = now;
+    if (saveFailureNotice_) {
+      // A plain box, so it shows whatever the scene is; the game goes on once it is closed.
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "tavi", saveFailureNotice_->c_str(), nullptr);
+      saveFailureNotice_.reset();
+      last = SDL_GetPerformanceCounter();
+    }
   }
   quit();
   return 0;
@@ -239,6 +271,6 @@ engine::Json App::analyticsEvents() {
 
 int App::vibrations() const { return engine::platform::vibrationCount(); }
 
-bool App::screenshot(const std::string& file) { return systems_->display.screenshot(file); }
+bool App::screenshot(const std::string& file, std::string* why) { return systems_->display.screenshot(file, why); }
 
 }  // namespace tavi

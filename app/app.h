@@ -53,7 +53,8 @@ class App {
   engine::Json camera(const engine::Json& request);
   engine::Json analyticsEvents();
   int vibrations() const;
-  bool screenshot(const std::string& file);
+  // False when it could not be written, with why in `why`.
+  bool screenshot(const std::string& file, std::string* why = nullptr);
 
  private:
   struct Systems;
@@ -64,6 +65,8 @@ class App {
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<Systems> systems_;
   bool quit_ = false;
+  // Shown once, between frames, when progress can no longer be saved.
+  std::optional<std::string> saveFailureNotice_;
 };
 
 }  // namespace tavi

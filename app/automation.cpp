@@ -79,6 +79,12 @@ const engine::FieldInfo& findField(engine::Component& c, const std::string& fiel
   return *f;
 }
 
+// A write the store refused: its own words name the cause and what to do.
+std::string notKept(const engine::ProgressStore& store) {
+  const auto& failure = store.lastWriteFailure();
+  return failure ? failure->message : "the progress store did not keep the value (see the log)";
+}
+
 }  // namespace
 
 Json Automation::handle(const std::string& line) {
@@ -230,18 +236,20 @@ Json Automation::dispatch(const Json& req) {
     std::string type = needString(req, "type");
     const Json& v = need(req, "value");
     auto& store = app_.store();
+    bool kept;
     if (type == "int" && v.is_number_integer())
-      store.setInt(key, v.get<int>());
+      kept = store.setInt(key, v.get<int>());
     else if (type == "float" && v.is_number())
-      store.setFloat(key, v.get<float>());
+      kept = store.setFloat(key, v.get<float>());
     else if (type == "string" && v.is_string())
-      store.setString(key, v.get<std::string>());
+      kept = store.setString(key, v.get<std::string>());
     else
       throw RequestError("\"type\" must be int, float or string and \"value\" must match it");
+    if (!kept) throw RequestError(notKept(store));
     return {};
   }
   if (op == "store.delete") {
-    app_.store().deleteKey(needString(req, "key"));
+    if (!app_.store().deleteKey(needString(req, "key"))) throw RequestError(notKept(app_.store()));
     return {};
   }
   if (op == "store.keys") {
@@ -264,7 +272,8 @@ Json Automation::dispatch(const Json& req) {
   if (op == "vibrations") return {{"count", app_.vibrations()}};
   if (op == "screenshot") {
     std::string file = needString(req, "file");
-    if (!app_.screenshot(file)) throw RequestError("the screenshot could not be written to " + file + " (see the log)");
+    std::string why;
+    if (!app_.screenshot(file, &why)) throw RequestError("the screenshot was not written: " + why);
     return {{"file", file}};
   }
   if (op == "quit") {

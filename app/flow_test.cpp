@@ -159,11 +159,14 @@ TEST(StartFlow, ScreenshotsOfTheSplashAndMenuAreWritten) {
   steps.insert(steps.end(), rest.begin(), rest.end());
   steps.push_back(Json{{"op", "screenshot"}, {"file", menu}});
   steps.push_back(Json{{"op", "screenshot"}, {"file", "/nonexistent-folder/x.png"}});
+  steps.push_back(Json{{"op", "screenshot"}, {"file", "/dev/full"}});
   auto r = tavi::e2e::runTavi(data.path, steps, {"--screen", "540x960"});
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_EQ(r.at(1)["ok"], true);
   EXPECT_EQ(r.at(6)["ok"], true);
   EXPECT_EQ(r.at(7)["ok"], false);
+  EXPECT_EQ(r.at(8)["ok"], false) << "a full disk is not a screenshot written";
+  EXPECT_NE(r.at(8)["error"].get<std::string>().find("No space left on device"), std::string::npos) << r.at(8);
   EXPECT_GT(std::filesystem::file_size(splash), 1000u);
   EXPECT_GT(std::filesystem::file_size(menu), 1000u);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/png_file.h"
+
 namespace collection {
 
 namespace {
@@ -71,9 +73,8 @@ std::vector<Chunk> chunks(const Bytes& b, const std::filesystem::path& file) {
 
 }  // namespace
 
-void setPngDpi(const std::filesystem::path& file, int dpi) {
+std::vector<std::uint8_t> withPngDpi(const std::vector<std::uint8_t>& in, int dpi, const std::filesystem::path& file) {
   if (dpi <= 0) throw std::invalid_argument("the resolution must be positive");
-  Bytes in = readFile(file);
   auto list = chunks(in, file);
   // Dots per metre, as the format stores it.
   auto perMetre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
@@ -91,9 +92,12 @@ void setPngDpi(const std::filesystem::path& file, int dpi) {
     out.insert(out.end(), in.begin() + static_cast<long>(c.start), in.begin() + static_cast<long>(c.start + c.size));
     if (c.type == "IHDR") out.insert(out.end(), phys.begin(), phys.end());
   }
-  std::ofstream os(file, std::ios::binary | std::ios::trunc);
-  os.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  if (!os) throw std::runtime_error("cannot write " + file.string());
+  return out;
+}
+
+void setPngDpi(const std::filesystem::path& file, int dpi) {
+  const Bytes out = withPngDpi(readFile(file), dpi, file);
+  if (auto why = engine::writeWholeFile(file, out)) throw std::runtime_error(*why);
 }
 
 std::optional<int> pngDpi(const std::filesystem::path& file) {

@@ -1,8 +1,5 @@
 #include "collection/print_sheets.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -11,6 +8,7 @@
 #include "collection/card_records.h"
 #include "collection/png_dpi.h"
 #include "engine/files/resources.h"
+#include "engine/render/png_file.h"
 
 namespace collection {
 
@@ -21,14 +19,12 @@ struct Picture {
   std::vector<std::uint8_t> rgba;
 };
 
+// Written once, resolution included, so a full disk is reported as such.
 void savePng(const std::filesystem::path& file, const Picture& p) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width, p.height, 32, p.width * 4,
-                                                      SDL_PIXELFORMAT_RGBA32);
-  if (!s) throw std::runtime_error("cannot prepare " + file.string() + ": " + SDL_GetError());
-  int rc = IMG_SavePNG(s, file.string().c_str());
-  SDL_FreeSurface(s);
-  if (rc != 0) throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
-  setPngDpi(file, kPrintDpi);
+  std::string error;
+  const std::vector<std::uint8_t> png = engine::encodePng(p.rgba.data(), p.width, p.height, error);
+  if (png.empty()) throw std::runtime_error("cannot make the PNG picture for " + file.string() + ": " + error);
+  if (auto why = engine::writeWholeFile(file, withPngDpi(png, kPrintDpi, file))) throw std::runtime_error(*why);
 }
 
 std::vector<Picture> cardPictures() {

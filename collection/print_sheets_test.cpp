@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -57,6 +62,34 @@ TEST(PrintSheets, RefusesAnAssetsFolderWithoutTheCardList) {
   engine::Resources::setRoot(empty.path);
   EXPECT_THROW(collection::writePrintSheets(out.path), std::runtime_error);
   engine::Resources::setRoot(previous);
+}
+
+// The disk filling up while the sheets are written is reported as that,
+// not as a damaged picture found afterwards.
+TEST(PrintSheets, AFullDiskIsReportedAsSuch) {
+  TempDir dir;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the cap then fails instead of killing
+    const rlimit cap{100 * 1024, 100 * 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) ::_exit(10);
+    try {
+      collection::writePrintSheets(dir.path / "print");
+    } catch (const std::runtime_error& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      const std::string message = e.what();
+      ::_exit(message.find("cannot write " + (dir.path / "print").string()) != std::string::npos &&
+                      message.find("free some disk space") != std::string::npos
+                  ? 0
+                  : 11);
+    }
+    ::_exit(12);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(PngDpi, StoresOneResolutionAndReadsItBack) {

@@ -139,14 +139,43 @@ int switchToWal(sqlite3* db, int busyTimeoutMs, std::string& mode) {
   return rc;
 }
 
-void setBusyWait(sqlite3* db, int waitMs) {
-  // The limit travels in the pointer itself, so nothing has to outlive the call.
-  auto lookAgain = [](void* limit, int tries) {
-    if (tries >= static_cast<int>(reinterpret_cast<intptr_t>(limit))) return 0;
-    sqlite3_sleep(1);
-    return 1;
-  };
-  sqlite3_busy_handler(db, lookAgain, reinterpret_cast<void*>(static_cast<intptr_t>(waitMs)));
+LockWait::LockWait(const fs::path& file, int stalledMs, int longestMs)
+    : file_(file), wal_(withSuffix(file, "-wal")), stalled_(stalledMs), longest_(longestMs) {}
+
+void LockWait::install(sqlite3* db) { sqlite3_busy_handler(db, &LockWait::onBusy, this); }
+
+bool LockWait::Seen::operator==(const Seen& o) const {
+  return dbTime.tv_sec == o.dbTime.tv_sec && dbTime.tv_nsec == o.dbTime.tv_nsec && walTime.tv_sec == o.walTime.tv_sec &&
+         walTime.tv_nsec == o.walTime.tv_nsec && dbSize == o.dbSize && walSize == o.walSize;
+}
+
+LockWait::Seen LockWait::look() const {
+  Seen seen;
+  struct stat st {};
+  if (::stat(file_.c_str(), &st) == 0) {
+    seen.dbTime = st.st_mtim;
+    seen.dbSize = st.st_size;
+  }
+  if (::stat(wal_.c_str(), &st) == 0) {
+    seen.walTime = st.st_mtim;
+    seen.walSize = st.st_size;
+  }
+  return seen;
+}
+
+int LockWait::onBusy(void* self, int tries) {
+  auto& w = *static_cast<LockWait*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  const Seen seen = w.look();
+  if (tries == 0) {
+    w.started_ = w.changed_ = now;
+  } else if (!(seen == w.seen_)) {
+    w.changed_ = now;
+  }
+  w.seen_ = seen;
+  if (now - w.changed_ >= w.stalled_ || now - w.started_ >= w.longest_) return 0;
+  sqlite3_sleep(1);
+  return 1;
 }
 
 std::optional<Unwritable> firstUnwritable(const fs::path& file) {

@@ -6,7 +6,9 @@
 // write-ahead log. Callers word their own errors; these only say what failed.
 
 #include <sys/types.h>
+#include <time.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <initializer_list>
@@ -76,10 +78,35 @@ Examination examine(sqlite3* db, std::string_view table, std::span<const Column>
 // mode in effect (not "wal" where the file system cannot share memory).
 int switchToWal(sqlite3* db, int busyTimeoutMs, std::string& mode);
 
-// After a lock held by another process has been waited for `waitMs`, a
-// statement gives SQLITE_BUSY. Looks again every millisecond, so a short
-// gap between another writer's transactions is not missed.
-void setBusyWait(sqlite3* db, int waitMs);
+// How long a statement waits for a lock another process holds, before it
+// gives SQLITE_BUSY. Another tavi writing one value after another holds the
+// lock for a moment each time, and its writes show in `file`'s files: that
+// is waited for up to `longestMs`, looking again every millisecond so a
+// short gap between its writes is not missed. A lock held by a transaction
+// that writes nothing (a program that left it open) is waited for only
+// `stalledMs`, so the caller soon hears of it instead of hanging.
+class LockWait {
+ public:
+  LockWait(const std::filesystem::path& file, int stalledMs, int longestMs);
+  LockWait(const LockWait&) = delete;
+  LockWait& operator=(const LockWait&) = delete;
+  // The connection must close before this is destroyed.
+  void install(sqlite3* db);
+
+ private:
+  static int onBusy(void* self, int tries);
+  struct Seen {
+    timespec dbTime{}, walTime{};
+    off_t dbSize = 0, walSize = 0;
+    bool operator==(const Seen& o) const;
+  };
+  Seen look() const;
+
+  std::filesystem::path file_, wal_;
+  std::chrono::milliseconds stalled_, longest_;
+  std::chrono::steady_clock::time_point started_, changed_;
+  Seen seen_;
+};
 
 // The first of `file`, its -wal and -shm companions (those that exist) and
 // its folder that this process may not write, with why; nothing when all

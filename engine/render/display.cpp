@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_record.h"
+#include "engine/render/png_file.h"
 #include "engine/render/sdl_input.h"
 #include "engine/render/sdl_painter.h"
 #include "engine/render/texture.h"
@@ -373,22 +375,15 @@ std::shared_ptr<Texture> Display::capture() {
   return std::make_shared<Texture>(w, h, std::move(px));
 }
 
-bool Display::screenshot(const std::string& pngFile) {
+bool Display::screenshot(const std::string& pngFile, std::string* why) {
   auto frame = capture();
-  if (!frame) return false;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame->pixels().data()), frame->width(),
-                                                            frame->height(), 32, frame->width() * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    logError("screenshot {} not written: {}", pngFile, SDL_GetError());
-    return false;
-  }
-  int rc = IMG_SavePNG(surface, pngFile.c_str());
-  SDL_FreeSurface(surface);
-  if (rc != 0) {
-    logError("screenshot {} not written: {}; check that its folder exists and can be written", pngFile, IMG_GetError());
-    return false;
-  }
-  return true;
+  std::optional<std::string> error;
+  if (!frame) error = "the screen could not be read back (see the log)";
+  if (!error) error = savePng(pngFile, frame->pixels().data(), frame->width(), frame->height());
+  if (!error) return true;
+  logError("screenshot {} not written: {}", pngFile, *error);
+  if (why) *why = *error;
+  return false;
 }
 
 void Display::vibrate() {

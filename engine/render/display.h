@@ -82,9 +82,9 @@ class Display {
   // Draws a frame and reads it back (RGBA, rows from the top); nullptr with
   // a logged error when the pixels cannot be read.
   std::shared_ptr<Texture> capture();
-  // Draws a frame and writes it as a PNG file; false with a logged error
-  // when it cannot be written.
-  bool screenshot(const std::string& pngFile);
+  // Draws a frame and writes it as a PNG file; false with a logged error,
+  // also given in `why`, when it cannot be written.
+  bool screenshot(const std::string& pngFile, std::string* why = nullptr);
 
   // A short shake of the content (the desktop's vibration).
   void vibrate();

@@ -23,8 +23,9 @@ namespace {
 constexpr const char* kFileName = "progress.db";
 constexpr const char* kChooseAnother = "choose another with --data-dir DIR or TAVI_DATA_DIR";
 constexpr const char* kChooseAnotherFolder = "choose another folder with --data-dir DIR or TAVI_DATA_DIR";
-// Opening may wait long enough for another tavi on the same folder to finish
-// its start; a write waits far less, since the frame loop waits with it.
+// Long enough for another tavi on the same folder to finish its start, or a
+// run of writes. A lock held by a transaction that writes nothing is waited
+// for far less, since the frame loop waits with it.
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kWriteWaitMs = 250;
 // A damaged file replaced by another tavi while we looked at it is looked at
@@ -104,7 +105,7 @@ WriteFailure describeFailure(sqlite3* db, int rc, const fs::path& file, std::str
   }
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
     return {WriteFailure::Cause::Locked,
-            fmt::format("{}: another program has held its write lock for over {} ms; {}; close the other tavi or "
+            fmt::format("{}: another program has held its write lock for over {} ms without writing; {}; close the other tavi or "
                         "the program using {}, then try again",
                         failed, kWriteWaitMs, kKept, file.string())};
   }
@@ -236,7 +237,6 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const fs::path& dataDir) {
     const Examination found = examine(c.db);
     if (found.kind == Examination::Healthy) {
       makeReady(c.db, file);
-      sqlite_file::setBusyWait(c.db, kWriteWaitMs);
       return std::unique_ptr<ProgressStore>(new ProgressStore(c.release(), file));
     }
     if (found.kind == Examination::Failed || attempt == kMaxOpenAttempts) {
@@ -251,7 +251,10 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const fs::path& dataDir) {
   }
 }
 
-ProgressStore::ProgressStore(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {
+ProgressStore::ProgressStore(sqlite3* db, fs::path file)
+    : db_(db), file_(std::move(file)), lockWait_(std::make_unique<sqlite_file::LockWait>(file_, kWriteWaitMs,
+                                                                                          kBusyTimeoutMs)) {
+  lockWait_->install(db_);
   static constexpr const char* kSql[kStatementCount] = {
       "SELECT type, value FROM store WHERE key = ?1",
       "SELECT 1 FROM store WHERE key = ?1",

@@ -24,6 +24,10 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+namespace sqlite_file {
+class LockWait;
+}
+
 // Kept in the store file by number: add new types at the end only.
 enum class ValueType { Int, Float, String };
 
@@ -50,7 +54,10 @@ class ProgressStore {
   // Opens or creates <dataDir>/progress.db, creating dataDir if needed.
   // A damaged file is kept aside as progress.db.damaged-<YYYYmmdd-HHMMSS>
   // (a warning names both paths) and an empty store is started.
-  // Throws StoreError when the folder cannot be created or written to.
+  // A file that holds another program's data, not a store, is kept aside
+  // the same way. Throws StoreError when the folder cannot be created, or
+  // when it, the file or the file's -wal or -shm cannot be written (naming
+  // which, and before anything is created beside it).
   static std::unique_ptr<ProgressStore> open(const std::filesystem::path& dataDir);
 
   ProgressStore(const ProgressStore&) = delete;
@@ -129,6 +136,7 @@ class ProgressStore {
 
   sqlite3* db_;
   std::filesystem::path file_;
+  std::unique_ptr<sqlite_file::LockWait> lockWait_;  // outlives db_, closed in the destructor
   sqlite3_stmt* statements_[kStatementCount] = {};
   std::optional<WriteFailure> lastFailure_;
   std::function<void(const WriteFailure&)> tellFirstFailure_;
