@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -26,8 +25,9 @@ constexpr char kMagic[8] = {'T', 'A', 'V', 'I', 'A', 'R', 'D', 'B'};
 // reading back decodes no picture, and every array is stored whole, so it
 // is one copy rather than a parse per feature.
 constexpr std::uint32_t kVersion = 3;
-// Files of other keys kept beside the one in use (other asset sets, older
-// settings), newest first; older ones are removed.
+// Feature files kept, the one in use included: the newest of other keys
+// (another asset set, older settings) stay, older ones are removed. A file
+// is about 50 MB for the 35 cards.
 constexpr size_t kKeptFiles = 3;
 
 class Writer {
