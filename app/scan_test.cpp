@@ -164,6 +164,8 @@ TEST_F(ScanningEndToEnd, CameraRequestsReadPicturesFromTheWorkingFolderAndNameAF
   std::ofstream(notPicture) << "not a picture";
   auto relative = fs::relative(good, fs::current_path()).string();
   auto missing = (pictures.path / "missing.png").string();
+  auto fifo = pictures.path / "pipe.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
   auto r = tavi::e2e::runTavi(data.path, {
       camera({relative, good.string()}),
@@ -172,6 +174,7 @@ TEST_F(ScanningEndToEnd, CameraRequestsReadPicturesFromTheWorkingFolderAndNameAF
       Json{{"op", "camera"}},
       Json{{"op", "camera"}, {"files", Json::array()}},
       Json{{"op", "camera"}, {"clear", true}},
+      camera({fifo.string()}),
   });
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_EQ(r.at(0)["ok"], true) << r.at(0).dump();
@@ -181,7 +184,8 @@ TEST_F(ScanningEndToEnd, CameraRequestsReadPicturesFromTheWorkingFolderAndNameAF
   struct Case {
     size_t reply;
     std::string named;
-  } errors[] = {{1, missing}, {2, notPicture.string()}, {3, "files"}, {4, "files"}};
+  } errors[] = {{1, missing}, {2, notPicture.string()}, {3, "files"}, {4, "files"},
+                {6, fifo.string() + " is a named pipe, not a picture file"}};
   for (auto& c : errors) {
     SCOPED_TRACE(c.reply);
     EXPECT_EQ(r.at(c.reply)["ok"], false);

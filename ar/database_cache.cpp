@@ -1,10 +1,15 @@
 #include "ar/database_cache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -16,11 +21,13 @@ namespace ar {
 namespace {
 
 constexpr char kMagic[8] = {'T', 'A', 'V', 'I', 'A', 'R', 'D', 'B'};
-// 2: each target's arrays stored whole, one after the other, so reading
-// back is a few copies per target rather than a parse per feature.
-constexpr std::uint32_t kVersion = 2;
-// Files of other keys kept beside the one in use (other asset sets, older
-// settings), newest first; older ones are removed.
+// 3: each target's canonical pictures are stored beside its features, so
+// reading back decodes no picture, and every array is stored whole, so it
+// is one copy rather than a parse per feature.
+constexpr std::uint32_t kVersion = 3;
+// Feature files kept, the one in use included: the newest of other keys
+// (another asset set, older settings) stay, older ones are removed. A file
+// is about 50 MB for the 35 cards.
 constexpr size_t kKeptFiles = 3;
 
 class Writer {
@@ -34,6 +41,12 @@ class Writer {
     put(std::uint32_t(v.size()));
     putBytes(v.data(), v.size() * sizeof(T));
   }
+  void putImage(const cv::Mat& m) {
+    cv::Mat c = m.isContinuous() ? m : m.clone();
+    put(std::int32_t(c.cols));
+    put(std::int32_t(c.rows));
+    putBytes(c.data, c.total() * c.elemSize());
+  }
   void putBytes(const void* p, size_t n) {
     const auto* c = static_cast<const char*>(p);
     bytes.insert(bytes.end(), c, c + n);
@@ -43,7 +56,7 @@ class Writer {
 
 class Reader {
  public:
-  Reader(const std::vector<char>& b, size_t begin, size_t end) : b_(b), pos_(begin), end_(end) {}
+  Reader(std::string_view b, size_t begin, size_t end) : b_(b), pos_(begin), end_(end) {}
   template <class T>
   bool get(T& v) {
     return getBytes(&v, sizeof v);
@@ -56,6 +69,13 @@ class Reader {
     v.resize(n);
     return getBytes(v.data(), n * sizeof(T));
   }
+  // A picture of `type` with sides of 1 to 4096 pixels.
+  bool getImage(cv::Mat& m, int type) {
+    std::int32_t cols = 0, rows = 0;
+    if (!get(cols) || !get(rows) || cols < 1 || rows < 1 || cols > 4096 || rows > 4096) return false;
+    m.create(rows, cols, type);
+    return getBytes(m.data, m.total() * m.elemSize());
+  }
   bool getBytes(void* p, size_t n) {
     if (end_ - pos_ < n) return false;
     if (n > 0) std::memcpy(p, b_.data() + pos_, n);
@@ -65,25 +85,77 @@ class Reader {
   bool atEnd() const { return pos_ == end_; }
 
  private:
-  const std::vector<char>& b_;
+  std::string_view b_;
   size_t pos_, end_;
 };
 
-std::uint64_t checksum(const std::vector<char>& bytes, size_t begin, size_t end) {
+// A whole file mapped read-only: its bytes come straight from the page
+// cache, with no copy and no zero-filled buffer. Empty when it cannot be
+// opened or mapped (or is empty).
+class MappedFile {
+ public:
+  explicit MappedFile(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (p != MAP_FAILED) {
+        data_ = static_cast<const char*>(p);
+        size_ = size_t(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  std::string_view bytes() const { return {data_, size_}; }
+
+ private:
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// Over tens of megabytes, eight bytes a step. Each step is a bijection of
+// the state, so any one changed word changes the result.
+std::uint64_t checksum(std::string_view bytes, size_t begin, size_t end) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (end - begin);
+  size_t i = begin;
+  for (; i + 8 <= end; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  for (; i < end; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
+std::uint64_t keyOf(const ExtractionParams& params, const std::vector<ImageTarget>& targets, const std::vector<std::uint64_t>& hashes) {
   ContentHash h;
-  h.add(bytes.data() + begin, end - begin);
+  h.add(params.key());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    h.add(targets[i].name);
+    h.addValue(hashes[i]);
+  }
   return h.value();
 }
 
-// The whole file in one read; false when it cannot be opened or read.
-bool readWhole(const std::filesystem::path& file, std::vector<char>& bytes) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  auto size = in.tellg();
-  if (size < 0) return false;
-  bytes.resize(size_t(size));
-  in.seekg(0);
-  return bool(in.read(bytes.data(), std::streamsize(bytes.size())));
+// The content hash of every target's picture file, as loadTargetPicture()
+// computes it, without decoding anything. False when a file cannot be read.
+bool hashPictureFiles(const std::vector<ImageTarget>& targets, std::vector<std::uint64_t>& hashes) {
+  hashes.clear();
+  for (auto& t : targets) {
+    MappedFile file(t.picture);
+    if (file.bytes().empty()) return false;
+    ContentHash h;
+    h.add(file.bytes().data(), file.bytes().size());
+    hashes.push_back(h.value());
+  }
+  return true;
 }
 
 // Removes the oldest feature files of the folder but the newest kKeptFiles
@@ -110,13 +182,13 @@ void pruneOldFiles(const std::filesystem::path& folder, const std::filesystem::p
 }  // namespace
 
 std::uint64_t databaseKey(const std::vector<TargetPicture>& pictures, const ExtractionParams& params) {
-  ContentHash h;
-  h.add(params.key());
+  std::vector<ImageTarget> targets;
+  std::vector<std::uint64_t> hashes;
   for (auto& p : pictures) {
-    h.add(p.target.name);
-    h.addValue(p.contentHash);
+    targets.push_back(p.target);
+    hashes.push_back(p.contentHash);
   }
-  return h.value();
+  return keyOf(params, targets, hashes);
 }
 
 std::filesystem::path defaultDatabaseFolder() { return engine::platform::keptCacheFolder("features"); }
@@ -135,6 +207,10 @@ bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, co
     const auto& f = t.features;
     w.put(std::uint32_t(t.target.name.size()));
     w.putBytes(t.target.name.data(), t.target.name.size());
+    w.put(std::int32_t(t.pictureSize.width));
+    w.put(std::int32_t(t.pictureSize.height));
+    w.putImage(t.grey);
+    w.putImage(t.colour);
     w.putArray(f.points);
     w.putArray(f.sizes);
     w.putArray(f.distinctive);
@@ -143,7 +219,7 @@ bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, co
     w.putBytes(descriptors.data, descriptors.total() * descriptors.elemSize());
     w.putArray(f.trackPoints);
   }
-  w.put(checksum(w.bytes, sizeof kMagic, w.bytes.size()));
+  w.put(checksum({w.bytes.data(), w.bytes.size()}, sizeof kMagic, w.bytes.size()));
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   auto tmp = file;
@@ -167,11 +243,12 @@ bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, co
   return true;
 }
 
-bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, const std::vector<TargetPicture>& pictures,
-                       std::vector<TargetFeatures>& features, std::string& why) {
-  std::vector<char> bytes;
-  if (!readWhole(file, bytes)) {
-    why = "no cache file yet";
+bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, const std::vector<ImageTarget>& targets,
+                       std::vector<TargetModel>& models, std::string& why) {
+  MappedFile mapped(file);
+  std::string_view bytes = mapped.bytes();
+  if (bytes.empty()) {
+    why = std::filesystem::exists(file) ? "the file is empty or cannot be read" : "no cache file yet";
     return false;
   }
   const size_t tail = sizeof(std::uint64_t);
@@ -189,18 +266,25 @@ bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, con
   std::uint32_t version = 0, count = 0;
   std::uint64_t storedKey = 0;
   if (!r.get(version) || version != kVersion || !r.get(storedKey) || storedKey != key || !r.get(count) ||
-      count != pictures.size()) {
+      count != targets.size()) {
     why = "the file was made for other pictures or another version";
     return false;
   }
   constexpr std::uint32_t kMaxFeatures = 1000000, kMaxTrackPoints = 100000;
-  std::vector<TargetFeatures> out(count);
+  std::vector<TargetModel> out(count);
   for (std::uint32_t t = 0; t < count; ++t) {
     std::uint32_t len = 0, rows = 0;
     if (!r.get(len) || len > 4096) return why = "bad target name", false;
     std::string name(len, '\0');
-    if (!r.getBytes(name.data(), len) || name != pictures[t].target.name) return why = "targets differ", false;
-    auto& f = out[t];
+    if (!r.getBytes(name.data(), len) || name != targets[t].name) return why = "targets differ", false;
+    auto& m = out[t];
+    m.target = targets[t];
+    std::int32_t width = 0, height = 0;
+    if (!r.get(width) || !r.get(height) || width < 1 || height < 1 || !r.getImage(m.grey, CV_8UC1) ||
+        !r.getImage(m.colour, CV_8UC3) || m.colour.size() != m.grey.size())
+      return why = "bad canonical pictures", false;
+    m.pictureSize = {width, height};
+    auto& f = m.features;
     if (!r.getArray(f.points, kMaxFeatures) || !r.getArray(f.sizes, kMaxFeatures) || !r.getArray(f.distinctive, kMaxFeatures))
       return why = "truncated features", false;
     const size_t n = f.points.size();
@@ -211,7 +295,7 @@ bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, con
     if (!r.getArray(f.trackPoints, kMaxTrackPoints)) return why = "truncated track points", false;
   }
   if (!r.atEnd()) return why = "unexpected bytes at the end", false;
-  features = std::move(out);
+  models = std::move(out);
   // The file in use counts as new, so pruning keeps it.
   std::error_code ec;
   std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
@@ -220,6 +304,22 @@ bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, con
 
 DatabaseLoad loadOrBuildDatabase(const std::vector<ImageTarget>& targets, const ExtractionParams& params,
                                  std::filesystem::path cacheFolder, std::stop_token stop) {
+  if (cacheFolder.empty()) cacheFolder = defaultDatabaseFolder();
+  // When every picture file reads, the cache is looked up before any
+  // picture is decoded: a hit decodes none.
+  std::vector<std::uint64_t> hashes;
+  if (!cacheFolder.empty() && !targets.empty() && hashPictureFiles(targets, hashes)) {
+    DatabaseLoad load;
+    std::uint64_t key = keyOf(params, targets, hashes);
+    load.cacheFile = databaseCacheFile(cacheFolder, key);
+    std::vector<TargetModel> models;
+    std::string why;
+    if (readDatabaseCache(load.cacheFile, key, targets, models, why)) {
+      load.database = TargetDatabase::assemble(std::move(models), params);
+      load.fromCache = true;
+      return load;
+    }
+  }
   auto pictures = loadTargetPictures(targets);
   DatabaseLoad load = loadOrBuildDatabase(pictures, params, std::move(cacheFolder), std::move(stop));
   load.skipped = int(targets.size() - pictures.size());
@@ -232,10 +332,12 @@ DatabaseLoad loadOrBuildDatabase(const std::vector<TargetPicture>& pictures, con
   if (cacheFolder.empty()) cacheFolder = defaultDatabaseFolder();
   std::uint64_t key = databaseKey(pictures, params);
   if (!cacheFolder.empty()) load.cacheFile = databaseCacheFile(cacheFolder, key);
-  std::vector<TargetFeatures> features;
+  std::vector<ImageTarget> targets;
+  for (auto& p : pictures) targets.push_back(p.target);
+  std::vector<TargetModel> models;
   std::string why;
-  if (!pictures.empty() && !load.cacheFile.empty() && readDatabaseCache(load.cacheFile, key, pictures, features, why)) {
-    load.database = TargetDatabase::assemble(pictures, std::move(features), params);
+  if (!pictures.empty() && !load.cacheFile.empty() && readDatabaseCache(load.cacheFile, key, targets, models, why)) {
+    load.database = TargetDatabase::assemble(std::move(models), params);
     load.fromCache = true;
     return load;
   }

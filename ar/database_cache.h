@@ -5,8 +5,10 @@
 // clean-up of the temporary folder does not reach; it is derived data, so
 // not in the progress store). It is keyed by a hash of every picture's
 // bytes, the target names and the extraction parameters; inside, a checksum
-// guards against truncation and damage. A file that does not check out in
-// every respect is rebuilt, never trusted. Writing a file removes all but
+// guards against truncation and damage. Beside the features it holds each
+// target's canonical pictures, so that reading it back is a few copies per
+// target and no picture decoding. A file that does not check out in every
+// respect is rebuilt, never trusted. Writing a file removes all but
 // the newest few of other keys.
 
 #include <cstdint>
@@ -30,9 +32,11 @@ std::filesystem::path databaseCacheFile(const std::filesystem::path& folder, std
 
 // Writes atomically (temporary file, then rename). False with `error` set on failure.
 bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, const TargetDatabase& db, std::string& error);
-// False with `why` set when the file is missing, foreign, truncated or damaged.
-bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, const std::vector<TargetPicture>& pictures,
-                       std::vector<TargetFeatures>& features, std::string& why);
+// The models of `targets` (their target, picture size, canonical pictures
+// and features), ready for TargetDatabase::assemble. False with `why` set
+// when the file is missing, foreign, truncated or damaged.
+bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, const std::vector<ImageTarget>& targets,
+                       std::vector<TargetModel>& models, std::string& why);
 
 struct DatabaseLoad {
   std::shared_ptr<const TargetDatabase> database;  // never null; may be empty
@@ -42,8 +46,9 @@ struct DatabaseLoad {
   bool cancelled = false;  // `stop` came first: the database is empty and no cache was written
 };
 
-// Reads the pictures (skipping, with a log line, those that cannot be read),
-// then the cache or, failing that, extracts and writes the cache.
+// The cache when it holds every target (no picture is decoded then); else
+// reads the pictures (skipping, with a log line, those that cannot be
+// read), then the cache or, failing that, extracts and writes the cache.
 // `cacheFolder` empty: defaultDatabaseFolder(). A requested `stop`
 // abandons an extraction within one of its steps.
 DatabaseLoad loadOrBuildDatabase(const std::vector<ImageTarget>& targets, const ExtractionParams& params = {},

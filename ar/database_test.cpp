@@ -83,6 +83,15 @@ TEST_F(Database, ReadsItsCacheBackAndRebuildsWhenAPictureChanges) {
   EXPECT_EQ(second.cacheFile, first.cacheFile);
   EXPECT_EQ(second.database->featureCount(), first.database->featureCount());
   EXPECT_EQ(second.database->distinctiveCount(), first.database->distinctiveCount());
+  // The canonical pictures come back with the features, as extraction made them.
+  for (int t = 0; t < first.database->size(); ++t) {
+    const auto &a = first.database->targets()[size_t(t)], &b = second.database->targets()[size_t(t)];
+    EXPECT_EQ(b.target.picture, a.target.picture);
+    EXPECT_EQ(b.pictureSize, a.pictureSize);
+    EXPECT_EQ(cv::norm(a.grey, b.grey, cv::NORM_INF), 0) << t;
+    EXPECT_EQ(cv::norm(a.colour, b.colour, cv::NORM_INF), 0) << t;
+    EXPECT_EQ(b.pyramid.size(), a.pyramid.size());
+  }
 
   // Another picture under the same name: another key, a fresh extraction.
   cv::imwrite(targets[1].picture.string(), makeStandInCard(5));

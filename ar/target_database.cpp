@@ -88,17 +88,24 @@ std::shared_ptr<TargetDatabase> TargetDatabase::build(const std::vector<TargetPi
 std::shared_ptr<TargetDatabase> TargetDatabase::assemble(const std::vector<TargetPicture>& pictures,
                                                          std::vector<TargetFeatures> features, const ExtractionParams& params) {
   CV_Assert(pictures.size() == features.size());
-  auto db = std::make_shared<TargetDatabase>();
-  db->params_ = params;
+  std::vector<TargetModel> models(pictures.size());
   for (size_t i = 0; i < pictures.size(); ++i) {
-    TargetModel m;
+    TargetModel& m = models[i];
     m.target = pictures[i].target;
     m.pictureSize = pictures[i].bgr.size();
     m.grey = canonicalGrey(pictures[i].bgr, params);
-    m.pictureToCanonical = pictureToCanonical(m.pictureSize, m.grey.size());
-    m.pyramid = greyPyramid(m.grey, 5);
     cv::resize(pictures[i].bgr, m.colour, m.grey.size(), 0, 0, cv::INTER_AREA);
     m.features = std::move(features[i]);
+  }
+  return assemble(std::move(models), params);
+}
+
+std::shared_ptr<TargetDatabase> TargetDatabase::assemble(std::vector<TargetModel> models, const ExtractionParams& params) {
+  auto db = std::make_shared<TargetDatabase>();
+  db->params_ = params;
+  for (auto& m : models) {
+    m.pictureToCanonical = pictureToCanonical(m.pictureSize, m.grey.size());
+    m.pyramid = greyPyramid(m.grey, 5);
     db->targets_.push_back(std::move(m));
   }
   db->finish();

@@ -40,6 +40,10 @@ class TargetDatabase {
   // From pictures and features read back from the cache (fast).
   static std::shared_ptr<TargetDatabase> assemble(const std::vector<TargetPicture>& pictures,
                                                   std::vector<TargetFeatures> features, const ExtractionParams& params);
+  // From models whose target, pictureSize, grey, colour and features are
+  // set (all of them read back from the cache: faster still, no picture
+  // is decoded); the rest is derived.
+  static std::shared_ptr<TargetDatabase> assemble(std::vector<TargetModel> models, const ExtractionParams& params);
 
   const std::vector<TargetModel>& targets() const { return targets_; }
   int size() const { return int(targets_.size()); }

@@ -153,10 +153,10 @@ void TrackingWorker::processFrame(const cv::Mat& picture, cv::Size& lastSize) {
   if (!frameAccepted(picture)) return;
   // No frame ends the tracker: whatever OpenCV throws on one is logged and
   // the next frame is looked at as usual.
+  std::vector<TrackEvent> events;
   try {
     cv::Mat bgr = fitted(picture);
     auto k = CameraIntrinsics::fromFieldOfView(bgr.size(), settings_.fieldOfView);
-    std::vector<TrackEvent> events;
     if (tracker_) {
       if (bgr.size() != lastSize) events = tracker_->reset();
       lastSize = bgr.size();
@@ -167,6 +167,8 @@ void TrackingWorker::processFrame(const cv::Mat& picture, cv::Size& lastSize) {
     // Once per message: the same fault on every frame would flood the log.
     if (failures_.size() < 16 && failures_.insert(e.what()).second)
       engine::logError("image tracker: a {}×{} camera frame was skipped: {}", picture.cols, picture.rows, e.what());
+    // Cards already given up (a new frame size resets them) are still reported lost.
+    publish(std::move(events), {}, CameraIntrinsics{}, false);
   }
 }
 
@@ -255,7 +257,10 @@ void TrackingWorker::run() {
   }
   if (own_) own_->close();
   // Every load was asked to stop; each ends within one extraction step.
-  pending_ = {};
+  if (pending_.valid()) {
+    pending_.wait();
+    collectRebuild();  // says whether it was abandoned
+  }
   abandoned_.clear();
 }
 

@@ -5,17 +5,18 @@
 //   first launch    no feature cache yet: the card features are extracted
 //   second launch   the app quit in between (its temporary cache folder
 //                   emptied, as at every quit); median of the runs
-//   camera picture  from entering the scene to the first camera picture
-//                   the scene can show
-//   database        the parts of a second launch's feature load, on the
-//                   calling thread: reading the 35 card pictures, reading
-//                   the cache file, assembling the database
+//   as in a window  a second launch with frames paced at 60 a second of
+//                   wall time and the session not waiting for its tracker:
+//                   when the camera picture shows and the card is found
+//   feature load    a second launch's feature load on the calling thread,
+//                   whole (the picture files hashed, the cache read, the
+//                   database assembled) and its two main parts
 //
 // Headless frames run on a virtual clock as fast as they can, each waiting
 // for the tracker (lockstep): the wall time is what entering the scene
 // costs. "scene clock" is the app's own time at the first find, which in a
-// window is also wall time: it includes the start-up sequence (one card
-// target every 0.05 s, then the camera).
+// window is wall time: it includes the start-up sequence (one card target
+// every 0.05 s, then the camera), hence the paced runs.
 //
 // Usage: taskset -c N bench_scan_start_bench [--benchmark_min_time=S]
 //        (a small S runs fewer second launches)
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
@@ -81,7 +83,10 @@ struct Launch {
   double sceneSeconds = -1; // the app's clock at the first find
 };
 
-Launch enterScanning(const fs::path& frame) {
+// `paced`: as in a window, frames at 60 a second of wall time and the
+// session not waiting for its tracker; else headless lockstep, as fast as
+// frames go.
+Launch enterScanning(const fs::path& frame, bool paced) {
   auto data = tempDir("data");
   Launch out;
   {
@@ -95,7 +100,12 @@ Launch enterScanning(const fs::path& frame) {
     auto t0 = Clock::now();
     world.loadScene("Scanning");
     for (int i = 0; i < 60 * 60 && out.toFoundMs < 0; ++i) {
+      auto frameStart = Clock::now();
       app.runFrames(1);
+      if (paced) {
+        if (auto* s = world.findObjectOfType<ar::ArSession>(true)) s->lockstep = false;
+        std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+      }
       if (out.toPictureMs < 0)
         if (auto* s = world.findObjectOfType<ar::ArSession>(true); s && s->frameTexture()) out.toPictureMs = msSince(t0);
       for (auto* t : world.findObjectsOfType<ar::ImageTargetBehaviour>(true))
@@ -127,34 +137,40 @@ int main(int argc, char** argv) {
 
   auto frames = tempDir("frames");
   auto frame = cameraFrame(frames);
-  Launch first = enterScanning(frame);
+  Launch first = enterScanning(frame, false);
   std::vector<double> found, picture, scene;
   for (int i = 0; i < (quick ? 2 : 7); ++i) {
-    Launch l = enterScanning(frame);
+    Launch l = enterScanning(frame, false);
     found.push_back(l.toFoundMs);
-    picture.push_back(l.toPictureMs);
     scene.push_back(l.sceneSeconds);
   }
-  if (first.toFoundMs < 0 || std::any_of(found.begin(), found.end(), [](double v) { return v < 0; })) {
+  std::vector<double> pacedFound;
+  for (int i = 0; i < (quick ? 1 : 3); ++i) {
+    Launch l = enterScanning(frame, true);
+    pacedFound.push_back(l.toFoundMs);
+    picture.push_back(l.toPictureMs);
+  }
+  auto missed = [](const std::vector<double>& v) { return std::any_of(v.begin(), v.end(), [](double x) { return x < 0; }); };
+  if (first.toFoundMs < 0 || missed(found) || missed(pacedFound)) {
     std::fprintf(stderr, "scan_start_bench: the card was not found within a minute of scene time\n");
     return 1;
   }
 
-  // The second launch's feature load, part by part.
+  // The second launch's feature load, whole and part by part.
   auto targets = ar::cardTargets();
   auto t0 = Clock::now();
+  auto whole = ar::loadOrBuildDatabase(targets);
+  double wholeMs = msSince(t0);
   auto pictures = ar::loadTargetPictures(targets);
-  double picturesMs = msSince(t0);
-  auto cacheFile = ar::loadOrBuildDatabase(targets).cacheFile;
-  std::vector<ar::TargetFeatures> features;
+  std::vector<ar::TargetModel> models;
   std::string why;
   t0 = Clock::now();
-  bool read = ar::readDatabaseCache(cacheFile, ar::databaseKey(pictures, {}), pictures, features, why);
+  bool read = ar::readDatabaseCache(whole.cacheFile, ar::databaseKey(pictures, {}), targets, models, why);
   double readMs = msSince(t0);
   std::error_code ec;
-  auto fileMb = double(fs::file_size(cacheFile, ec)) / (1 << 20);
+  auto fileMb = double(fs::file_size(whole.cacheFile, ec)) / (1 << 20);
   t0 = Clock::now();
-  auto db = ar::TargetDatabase::assemble(pictures, std::move(features), {});
+  auto db = ar::TargetDatabase::assemble(std::move(models), {});
   double assembleMs = msSince(t0);
 
   std::printf("entering the scanning scene to the first card found (headless, lockstep, wall time):\n");
@@ -162,11 +178,13 @@ int main(int argc, char** argv) {
               first.sceneSeconds);
   std::printf("  second launch (median of %zu):             %7.0f ms  (scene clock %.2f s)  target <= 1500 ms  %s\n",
               found.size(), median(found), median(scene), median(found) <= 1500 ? "met" : "MISSED");
-  std::printf("  second launch, first camera picture:     %7.0f ms  (first launch %.0f ms)\n", median(picture),
-              first.toPictureMs);
-  std::printf("second launch's feature load, on this thread (%zu cards):\n", pictures.size());
-  std::printf("  reading the card pictures:               %7.1f ms\n", picturesMs);
-  std::printf("  reading the cache file (%.1f MB):         %7.1f ms  %s\n", fileMb, readMs, read ? "" : why.c_str());
+  std::printf("as in a window (frames paced at 60 a second, no lockstep), second launch, median of %zu:\n", pacedFound.size());
+  std::printf("  first camera picture:                    %7.0f ms\n", median(picture));
+  std::printf("  first card found:                        %7.0f ms  (the start-up sequence alone takes 1750 ms)\n",
+              median(pacedFound));
+  std::printf("second launch's feature load, on this thread (%zu cards): %.1f ms %s\n", targets.size(), wholeMs,
+              whole.fromCache ? "" : "(NOT from the cache)");
+  std::printf("  reading the cache file (%.1f MB):        %7.1f ms  %s\n", fileMb, readMs, read ? "" : why.c_str());
   std::printf("  assembling the database:                 %7.1f ms  (%d features)\n", assembleMs, db->featureCount());
 #ifndef NDEBUG
   std::printf("(unoptimised build: these figures mean nothing; build with -DCMAKE_BUILD_TYPE=Release)\n");
