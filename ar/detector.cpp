@@ -456,7 +456,7 @@ AppearanceVerdict Detector::judge(const std::vector<cv::Mat>& pyramid, const cv:
   // for a card overlapping another found card: its fit may have taken that
   // card's share of the series' design.
   if (!verdict.accepted && verdict.looksLikeSeries && alone && inliers >= params_.supportInliers &&
-      supportedAgainst(target, h, verdict.undecided))
+      verdict.margin >= params_.supportMinMargin && supportedAgainst(target, h, verdict.undecided))
     verdict.accepted = true;
   return verdict;
 }
@@ -518,7 +518,8 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   if (params_.refine && !refine(grey, model, h)) return {};
   if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
   auto verdict = db_->appearance().verify(pyramid, h, best, canonical, colour);
-  if (!verdict.accepted && verdict.looksLikeSeries && supportedAgainst(best, h, verdict.undecided)) verdict.accepted = true;
+  if (!verdict.accepted && verdict.looksLikeSeries && verdict.margin >= params_.supportMinMargin && supportedAgainst(best, h, verdict.undecided))
+    verdict.accepted = true;
   tr.self = verdict.self;
   tr.other = verdict.margin;
   tr.reached = CandidateTrace::Stage::Appearance;

@@ -64,7 +64,7 @@ struct DetectorParams {
   // doubled for a candidate with `sureVotes`. A failing fit runs them all,
   // and most candidates fail.
   int firstPassIterations = 500;
-  int secondPassIterations = 1500;
+  int secondPassIterations = 800;
   int minInliers = 10;
   double ransacPixels = 5.0;
   int robustMethod = 32;       // cv::USAC_DEFAULT (LO-RANSAC); MAGSAC lost cards among many outliers here
@@ -87,6 +87,10 @@ struct DetectorParams {
   int supportDistance = 50;
   int supportMatches = 20;
   float supportRatio = 3.f;
+  // Only when the likeness is not clearly against it: its lead over every
+  // other card at least this (a card shifted onto a part it shares with
+  // the card really there finds its own features there, and trails).
+  float supportMinMargin = -0.25f;
 };
 
 // Timings of the last detect() call, milliseconds.

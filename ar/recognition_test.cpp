@@ -128,6 +128,50 @@ TEST(RecognitionOccluded, ACardWhoseTellingPartIsPartlyCoveredByAnotherIsFoundBy
   EXPECT_LT(worstCornerError(found[0].corners, placedCorners(h, a.bgr.size())), 3.0);
 }
 
+TEST(RecognitionLowLight, ADimNoisyFrameIsStretchedBeforeItsFeaturesAreSought) {
+  // A dim room: the card's print spans a few dozen grey levels, under noise.
+  // At the frame's own contrast FAST finds too few corners on the card and
+  // the likeness check sees flat cells; stretched, the card is found.
+  const auto& pic = standInPictures()[2];
+  cv::Matx33d h = placementHomography({2.4, 20, 30, {0.1, 0}}, pic.bgr.size());
+  cv::Mat frame = clutter(55);
+  drawPicture(frame, pic.bgr, h);
+  cv::RNG rng(5);
+  degrade(frame, {0.6, 4.0, 0.15, 0.2, 80}, rng);
+
+  DetectorParams unstretched;
+  unstretched.stretchBelow = 0;
+  ASSERT_TRUE(Detector(standInDatabase(), unstretched).detect(frame).empty())
+      << "found at the frame's own contrast: the fixture is not dim enough to test the stretch";
+  auto found = Detector(standInDatabase()).detect(frame);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].target, 2);
+  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(h, pic.bgr.size())), 3.0);
+}
+
+TEST(RecognitionCovered, ACardPartlyUnderAnotherCardIsFoundWithIt) {
+  // Card 3 lies over about a third of card 0, its centre included, turned
+  // a little: both are cards in view, not two fits of one place. Card 0 is
+  // judged on what card 3 leaves of it.
+  const auto& a = standInPictures()[0];
+  const auto& b = standInPictures()[3];
+  cv::Matx33d ha = placementHomography({2.6, 15, 5, {-0.2, 0.05}}, a.bgr.size());
+  const double turn = 12 * CV_PI / 180;
+  cv::Matx33d slide(std::cos(turn), -std::sin(turn), a.bgr.cols * 0.45, std::sin(turn), std::cos(turn), a.bgr.rows * 0.4, 0, 0, 1);
+  cv::Matx33d hb = ha * slide;
+  cv::Mat frame = clutter(77);
+  drawPicture(frame, a.bgr, ha);
+  drawPicture(frame, b.bgr, hb);
+
+  auto found = Detector(standInDatabase()).detect(frame);
+  std::sort(found.begin(), found.end(), [](auto& x, auto& y) { return x.target < y.target; });
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].target, 0);
+  EXPECT_EQ(found[1].target, 3);
+  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(ha, a.bgr.size())), 3.0);
+  EXPECT_LT(worstCornerError(found[1].corners, placedCorners(hb, b.bgr.size())), 3.0);
+}
+
 TEST(RecognitionScale, GivesCornersInTheInputPicturesOwnPixels) {
   // A 1280×960 photo: recognised at 640×480, reported at full size.
   const auto& pic = standInPictures()[1];

@@ -148,6 +148,10 @@ Options parse(int argc, char** argv) {
       o.detector.designInliers = std::atoi(v);
     } else if (a == "--no-design") {
       o.detector.designPass = false;
+    } else if (auto v = value("--sure-votes=")) {
+      o.detector.sureVotes = std::atoi(v);
+    } else if (auto v = value("--frame-fast=")) {
+      o.detector.fastThreshold = std::atoi(v);
     } else if (auto v = value("--stretch=")) {
       o.detector.stretchBelow = std::atoi(v);
     } else if (a == "--no-naive") {
@@ -364,7 +368,7 @@ int main(int argc, char** argv) {
   }
 
   // Tracking: short sequences of small motion, timed per frame.
-  std::vector<double> trackTimes, trackErrors;
+  std::vector<double> trackTimes, trackErrors, sequenceTimes;
   int trackedFrames = 0, sequenceFrames = 0, wrongTracks = 0;
   for (int s = 0; s < opt.sequences; ++s) {
     int card = int(size_t(s * 7) % pictures.size());
@@ -387,6 +391,7 @@ int main(int argc, char** argv) {
         if (t.trackedThisFrame) trackErrors.push_back(cornerError(t.corners, v.corners));
       }
       if (tracker.lastFrameWasTrackingOnly()) trackTimes.push_back(ms);
+      sequenceTimes.push_back(ms);
       trackedFrames += here;
     }
   }
@@ -412,6 +417,8 @@ int main(int argc, char** argv) {
   printRow("  95th percentile, frames without a card", tm(ours.emptyTimes, 0.95), opt.naive ? tm(naive.emptyTimes, 0.95) : "-", "");
   printRow("tracking time, median", tm(trackTimes, 0.5), "-", "<= 4 ms");
   printRow("tracking time, 95th percentile", tm(trackTimes, 0.95), "-", "");
+  printRow("frame of a sequence, median", tm(sequenceTimes, 0.5), "-", "");
+  printRow("frame of a sequence, 95th pct", tm(sequenceTimes, 0.95), "-", "");
   printRow("tracking corner error, median", px(trackErrors), "-", "<= 2 px");
   printRow("frames of sequences with the card", pct(trackedFrames, sequenceFrames), "-", "");
   printRow("wrong cards while tracking (frames)", std::to_string(wrongTracks), "-", "0");
