@@ -6,11 +6,13 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "app/request_values.h"
 #include "ar/ar_session.h"
 // The header above describes a tracker field inline but only declares the tracker.
 #include "ar/image_tracker.h"
 #include "ar/camera_source.h"
 #include "ar/tracking_worker.h"
+#include "engine/base/file_problem.h"
 #include "engine/base/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -96,7 +98,7 @@ void CameraInput::beforeFrame() {
 }
 
 engine::Json CameraInput::request(const engine::Json& req) {
-  if (req.value("clear", false)) {
+  if (req.contains("clear") && needBool(req, "clear")) {
     queued_.clear();
     ar::injectedCamera()->clear();
     return {{"cleared", true}};
@@ -114,10 +116,11 @@ engine::Json CameraInput::request(const engine::Json& req) {
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(f.get<std::string>(), ec);
     if (ec) path = f.get<std::string>();
-    if (!std::filesystem::is_regular_file(path, ec))
-      throw std::invalid_argument("camera picture " + path.string() +
-                                  " does not exist; relative paths are read from the working folder " +
-                                  std::filesystem::current_path(ec).string());
+    if (const std::string why = engine::unreadableFileReason(path); !why.empty())
+      throw std::invalid_argument("camera picture " + path.string() + " " + why +
+                                  (why == "does not exist" ? "; relative paths are read from the working folder " +
+                                                                 std::filesystem::current_path(ec).string()
+                                                           : "; give a PNG, JPEG or BMP file this user can read"));
     cv::Mat picture = cv::imread(path.string(), cv::IMREAD_COLOR);
     if (picture.empty())
       throw std::invalid_argument("camera picture " + path.string() +

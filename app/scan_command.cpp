@@ -12,6 +12,7 @@
 #include "ar/recognise.h"
 #include "collection/extension_image_target.h"
 #include "collection/save_card.h"
+#include "engine/base/file_problem.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/files/load_error.h"
@@ -78,13 +79,13 @@ int runScan(const Options& options, std::ostream& out, std::ostream& err) {
   const int before = store->getInt("CardOpen", 0);
   bool allRead = true;
   for (auto& file : options.scanPictures) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
-    cv::Mat picture = exists ? cv::imread(file.string(), cv::IMREAD_COLOR) : cv::Mat();
+    const std::string why = engine::unreadableFileReason(file);
+    cv::Mat picture = why.empty() ? cv::imread(file.string(), cv::IMREAD_COLOR) : cv::Mat();
     if (picture.empty()) {
       err << "tavi scan: " << file.string()
-          << (exists ? " cannot be read as a picture; give a PNG, JPEG or BMP file"
-                     : " does not exist; check the path (relative paths start from the working folder)")
+          << (why.empty()                ? " cannot be read as a picture; give a PNG, JPEG or BMP file"
+              : why == "does not exist" ? " does not exist; check the path (relative paths start from the working folder)"
+                                         : " " + why + "; give a picture file this user can read")
           << "\n";
       allRead = false;
       continue;
