@@ -11,6 +11,7 @@
 #include "analytics/fields.h"
 #include "engine/base/log.h"
 #include "engine/base/sqlite_file.h"
+#include "engine/base/terminal_text.h"
 
 namespace analytics {
 namespace fs = std::filesystem;
@@ -226,7 +227,8 @@ std::vector<OutboxEvent> readOutbox(const fs::path& dataDir) {
 size_t printOutbox(const fs::path& dataDir, std::ostream& out) {
   const std::vector<OutboxEvent> events = readOutbox(dataDir);
   for (const OutboxEvent& e : events) {
-    out << e.time << "  " << std::string_view(e.session).substr(0, 8) << "  " << e.name << '\n';
+    out << engine::terminalSafe(e.time) << "  " << engine::terminalSafe(std::string_view(e.session).substr(0, 8)) << "  "
+        << engine::terminalSafe(e.name) << '\n';
   }
   return events.size();
 }

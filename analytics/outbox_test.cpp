@@ -202,6 +202,16 @@ TEST(PrintOutbox, OneLinePerEventWithTimeShortSessionAndName) {
               MatchesRegex("([0-9T:.Z-]{24}  [0-9a-f]{8}  [^\n]+\n){3}"));
 }
 
+// Event names come from scene files; printed, they must not drive the terminal.
+TEST(PrintOutbox, ControlBytesInANamePrintEscaped) {
+  TempDir dir;
+  logOneRun(dir.path(), {std::string("a\x1b[2J\0b\x7f", 8)});
+  std::ostringstream out;
+  ASSERT_EQ(printOutbox(dir.path(), out), 1u);
+  EXPECT_THAT(out.str(), HasSubstr("  a\\x1b[2J\\x00b\\x7f\n"));
+  EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
+}
+
 TEST(Fields, UtcTimestampIsIsoWithMilliseconds) {
   using namespace std::chrono;
   struct Case {

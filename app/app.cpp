@@ -224,14 +224,17 @@ std::optional<engine::Rect> App::screenRectOf(engine::SceneObject& object) {
 }
 
 engine::Json App::tap(engine::Vec2 point) {
-  engine::SceneObject* hit = systems_->ui.hitTest(point);
+  // The press may change the scene and destroy what it hit: hold a handle,
+  // and answer with the path the object had when it was pressed.
+  engine::Ref<engine::SceneObject> hit(systems_->ui.hitTest(point));
+  const engine::Json pressed = hit ? engine::Json(hit->path()) : engine::Json(nullptr);
   auto& input = world_->input();
   input.moveMouse(point);
   input.pressMouse(0);
   runFrames(1);
   input.releaseMouse(0);
   runFrames(1);
-  return hit ? engine::Json(hit->path()) : engine::Json(nullptr);
+  return hit ? engine::Json(hit->path()) : pressed;
 }
 
 void App::drag(engine::Vec2 from, engine::Vec2 to, double seconds) {

@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "app/app.h"
+#include "app/request_values.h"
 #include "engine/base/log.h"
 #include "engine/core/reflect.h"
+#include "engine/files/json_file.h"
 #include "engine/files/resources.h"
 
 namespace tavi {
@@ -14,35 +17,6 @@ namespace tavi {
 using engine::Json;
 
 namespace {
-
-// A request that cannot be carried out; its message is the error reply.
-struct RequestError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-const Json& need(const Json& req, const char* key) {
-  if (!req.contains(key)) throw RequestError(std::string("missing \"") + key + "\"");
-  return req[key];
-}
-
-std::string needString(const Json& req, const char* key) {
-  const Json& v = need(req, key);
-  if (!v.is_string()) throw RequestError(std::string("\"") + key + "\" must be a string");
-  return v.get<std::string>();
-}
-
-double needNumber(const Json& req, const char* key) {
-  const Json& v = need(req, key);
-  if (!v.is_number()) throw RequestError(std::string("\"") + key + "\" must be a number");
-  return v.get<double>();
-}
-
-engine::Vec2 needPoint(const Json& req, const char* key) {
-  const Json& v = need(req, key);
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-    throw RequestError(std::string("\"") + key + "\" must be [x, y]");
-  return {v[0].get<float>(), v[1].get<float>()};
-}
 
 // References in "set" and "call" values resolve against the running world.
 class WorldContext : public engine::ReadContext {
@@ -90,9 +64,9 @@ std::string notKept(const engine::ProgressStore& store) {
 Json Automation::handle(const std::string& line) {
   Json request;
   try {
-    request = Json::parse(line);
-  } catch (const Json::parse_error& e) {
-    return {{"ok", false}, {"error", std::string("the request is not valid JSON: ") + e.what()}};
+    request = engine::parseJsonText(line);
+  } catch (const engine::JsonTextError& e) {
+    return {{"ok", false}, {"error", "the request is not valid JSON: at " + std::string(e.what()) + "; send one JSON object per line"}};
   }
   if (!request.is_object() || !request.contains("op") || !request["op"].is_string())
     return {{"ok", false}, {"error", "a request is a JSON object with an \"op\" string"}};
@@ -115,15 +89,12 @@ Json Automation::dispatch(const Json& req) {
   auto timeReply = [&] { return Json{{"time", world.time()}, {"unscaledTime", world.unscaledTime()}, {"frame", world.frameCount()}}; };
 
   if (op == "run") {
-    double s = needNumber(req, "seconds");
-    if (s < 0) throw RequestError("\"seconds\" must not be negative");
+    const double s = needSeconds(req, "seconds", app_.frameTime());
     app_.runFrames(static_cast<int>(std::ceil(s / app_.frameTime() - 1e-9)));
     return timeReply();
   }
   if (op == "frames") {
-    double n = needNumber(req, "n");
-    if (n < 0 || n != std::floor(n)) throw RequestError("\"n\" must be a whole number of frames");
-    app_.runFrames(static_cast<int>(n));
+    app_.runFrames(static_cast<int>(needInteger(req, "n", 0, kMaxFramesPerRequest)));
     return timeReply();
   }
   if (op == "scene") return {{"name", world.activeScene().name()}, {"index", world.activeScene().index()}};
@@ -132,17 +103,15 @@ Json Automation::dispatch(const Json& req) {
     if (s.is_string()) {
       if (world.sceneIndex(s.get<std::string>()) < 0) throw RequestError("no scene named \"" + s.get<std::string>() + "\"");
       world.loadScene(s.get<std::string>());
-    } else if (s.is_number_integer()) {
-      int i = s.get<int>();
-      if (i < 0 || i >= world.sceneCount()) throw RequestError("scene index out of range");
-      world.loadScene(i);
+    } else if (s.is_number()) {
+      world.loadScene(static_cast<int>(needInteger(req, "scene", 0, world.sceneCount() - 1)));
     } else {
       throw RequestError("\"scene\" must be a scene name or index");
     }
     return {};
   }
   if (op == "find") {
-    bool activeOnly = req.value("active", false);
+    const bool activeOnly = req.contains("active") && needBool(req, "active");
     std::function<bool(engine::SceneObject&)> match;
     if (req.contains("component")) {
       std::string type = needString(req, "component");
@@ -206,10 +175,12 @@ Json Automation::dispatch(const Json& req) {
     return {{"hit", app_.tap(rect->center())}};
   }
   if (op == "tap") {
-    return {{"hit", app_.tap({static_cast<float>(needNumber(req, "x")), static_cast<float>(needNumber(req, "y"))})}};
+    constexpr double kFloat = std::numeric_limits<float>::max();
+    return {{"hit", app_.tap({static_cast<float>(needNumber(req, "x", -kFloat, kFloat)),
+                              static_cast<float>(needNumber(req, "y", -kFloat, kFloat))})}};
   }
   if (op == "drag") {
-    double s = req.contains("seconds") ? needNumber(req, "seconds") : 0.25;
+    double s = req.contains("seconds") ? needSeconds(req, "seconds", app_.frameTime()) : 0.25;
     app_.drag(needPoint(req, "from"), needPoint(req, "to"), s);
     return timeReply();
   }
@@ -236,6 +207,7 @@ Json Automation::dispatch(const Json& req) {
     std::string type = needString(req, "type");
     const Json& v = need(req, "value");
     auto& store = app_.store();
+    checkStoreValue(req, type);
     bool kept;
     if (type == "int" && v.is_number_integer())
       kept = store.setInt(key, v.get<int>());
@@ -286,10 +258,19 @@ Json Automation::dispatch(const Json& req) {
 
 int Automation::run(std::istream& in, std::ostream& out) {
   std::string line;
-  while (!finished_ && std::getline(in, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    out << handle(line).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+  for (LineRead read; !finished_ && (read = readRequestLine(in, line)) != LineRead::End;) {
+    Json reply;
+    if (read == LineRead::TooLong)
+      reply = {{"ok", false},
+               {"error", "the request line is longer than " + std::to_string(kMaxRequestBytes) +
+                             " bytes and was skipped; send one JSON object per line"}};
+    else if (line.find_first_not_of(" \t\r") == std::string::npos)
+      continue;
+    else
+      reply = handle(line);
+    out << reply.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     out.flush();
+    if (read == LineRead::TooLong) skipRestOfLine(in);
   }
   if (!finished_) {
     app_.quit();

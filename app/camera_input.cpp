@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "app/request_values.h"
 #include "ar/ar_session.h"
 // The header above describes a tracker field inline but only declares the tracker.
 #include "ar/image_tracker.h"
@@ -95,7 +96,7 @@ void CameraInput::beforeFrame() {
 }
 
 engine::Json CameraInput::request(const engine::Json& req) {
-  if (req.value("clear", false)) {
+  if (req.contains("clear") && needBool(req, "clear")) {
     queued_.clear();
     ar::injectedCamera()->clear();
     return {{"cleared", true}};

@@ -55,11 +55,15 @@ DataDir::~DataDir() {
 }
 
 Run runTavi(const std::filesystem::path& dataDir, const std::vector<Json>& requests, const std::vector<std::string>& extra) {
+  std::string input;
+  for (auto& r : requests) input += r.dump() + "\n";
+  return runTaviWithInput(dataDir, input, extra);
+}
+
+Run runTaviWithInput(const std::filesystem::path& dataDir, const std::string& input, const std::vector<std::string>& extra) {
 #ifndef TAVI_EXE
 #error "TAVI_EXE must name the tavi program"
 #endif
-  std::string input;
-  for (auto& r : requests) input += r.dump() + "\n";
 
   int in[2], out[2], err[2];
   if (::pipe(in) || ::pipe(out) || ::pipe(err)) throw std::runtime_error("pipe failed");

@@ -48,5 +48,8 @@ struct DataDir {
 // one line on its standard input, closes it and waits (bounded) for the end.
 Run runTavi(const std::filesystem::path& dataDir, const std::vector<Json>& requests,
             const std::vector<std::string>& extraArgs = {});
+// The same with the standard input given byte for byte (broken or hostile lines).
+Run runTaviWithInput(const std::filesystem::path& dataDir, const std::string& input,
+                     const std::vector<std::string>& extraArgs = {});
 
 }  // namespace tavi::e2e

@@ -10,6 +10,7 @@
 #include "collection/print_sheets.h"
 #include "engine/files/resources.h"
 #include "engine/files/load_error.h"
+#include "engine/base/terminal_text.h"
 
 int main(int argc, char** argv) {
   tavi::Options options;
@@ -32,13 +33,13 @@ int main(int argc, char** argv) {
     tavi::App app(options);
     return options.headless ? app.runAutomation() : app.runWindow();
   } catch (const engine::StoreError& e) {
-    std::fprintf(stderr, "tavi: %s\n", e.what());
+    std::fprintf(stderr, "tavi: %s\n", engine::terminalSafe(e.what()).c_str());
     return 3;
   } catch (const engine::LoadError& e) {
-    std::fprintf(stderr, "tavi: %s\n", e.what());
+    std::fprintf(stderr, "tavi: %s\n", engine::terminalSafe(e.what()).c_str());
     return 4;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tavi: %s\n", e.what());
+    std::fprintf(stderr, "tavi: %s\n", engine::terminalSafe(e.what()).c_str());
     return 1;
   }
 }

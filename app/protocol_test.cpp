@@ -103,3 +103,83 @@ TEST(Commands, CardsWritesEveryCardAndTheA4SheetsAndRefusesAMissingFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hostile and out-of-range requests: each gets an error reply naming what is
+// wrong, nothing of it is carried out, and the session goes on.
+TEST(Protocol, RefusesHostileAndOutOfRangeRequestsAndGoesOn) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::vector<const char*> says;
+  };
+  const std::string deep = std::string(300'000, '[') + std::string(300'000, ']');
+  const Case cases[] = {
+      {"a number beyond a double", R"({"op": "frames", "n": 1e400})", {"1e400", "line 1, column 23"}},
+      {"the same, nested", R"({"op": "scene", "x": [1, {"y": -1e400}]})", {"-1e400", "column 32"}},
+      {"nesting a million deep", R"({"op": "scene", "x": )" + deep + "}", {"nest more than 256 levels"}},
+      {"an int past 32 bits", R"({"op": "store.set", "key": "Wrapped", "type": "int", "value": 4294967297})",
+       {"\"value\"", "from -2147483648 to 2147483647", "4294967297"}},
+      {"a float past a float", R"({"op": "store.set", "key": "Wrapped", "type": "float", "value": 1e300})",
+       {"\"value\"", "1e+300"}},
+      {"ten billion seconds", R"({"op": "run", "seconds": 1e10})", {"\"seconds\"", "from 0 to 86400"}},
+      {"three billion frames", R"({"op": "frames", "n": 3e9})", {"\"n\"", "from 0 to 10000000"}},
+      {"part of a frame", R"({"op": "frames", "n": 2.5})", {"\"n\"", "whole number"}},
+      {"a scene index past 32 bits", R"({"op": "load", "scene": 4294967298})", {"\"scene\"", "from 0 to"}},
+      {"a drag of ten billion seconds", R"({"op": "drag", "from": [0, 0], "to": [1, 1], "seconds": 1e10})",
+       {"\"seconds\""}},
+      {"a tap far off any screen", R"({"op": "tap", "x": 1e300, "y": 0})", {"\"x\""}},
+      {"find with a yes", R"({"op": "find", "name": "Canvas", "active": "yes"})",
+       {"\"active\" must be true or false", "\"yes\""}},
+      {"camera with a yes", R"({"op": "camera", "clear": "yes"})", {"\"clear\" must be true or false"}},
+      {"camera given a folder", R"({"op": "camera", "files": ["/tmp"]})", {"/tmp is a folder, not a file"}},
+      {"a line over 1 MiB", R"({"op": "scene", "pad": ")" + std::string(2 << 20, 'x') + "\"}",
+       {"longer than 1048576 bytes"}},
+  };
+  std::string input;
+  for (const Case& c : cases) input += c.line + "\n";
+  input += R"({"op": "store.get", "key": "Wrapped", "type": "int"})" "\n";
+  input += R"({"op": "scene"})";  // the last line has no newline and is answered all the same
+  tavi::e2e::DataDir data;
+  auto run = tavi::e2e::runTaviWithInput(data.path, input);
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const size_t n = std::size(cases);
+  ASSERT_EQ(run.replies.size(), n + 2) << run.stderrText;
+  for (size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(run.at(i)["ok"], false) << run.at(i);
+    const std::string error = run.at(i).value("error", "");
+    for (const char* part : cases[i].says) EXPECT_NE(error.find(part), std::string::npos) << error;
+  }
+  EXPECT_TRUE(run.at(n)["value"].is_null()) << "nothing was stored: " << run.at(n);
+  EXPECT_EQ(run.at(n + 1)["ok"], true);
+  EXPECT_EQ(run.at(n + 1)["index"], 0) << "no frame ran and no scene was loaded";
+}
+
+// The press of a click runs two frames; when the first of them carries out a
+// scene load, the pressed button is destroyed before the click answers.
+TEST(Protocol, AClickWhoseObjectGoesWithTheSceneAnswersWithItsPath) {
+  tavi::e2e::DataDir data;
+  const Json click = Json{{"op", "click"}, {"path", "/Canvas/LevelPanel/BackButton"}};
+  auto run = tavi::e2e::runTavi(data.path, {
+      Json{{"op", "store.set"}, {"key", "Plicity"}, {"type", "string"}, {"value", "true"}},
+      Json{{"op", "store.set"}, {"key", "Tutorial"}, {"type", "string"}, {"value", "true"}},
+      Json{{"op", "load"}, {"scene", "MainMenu"}},
+      Json{{"op", "frames"}, {"n", 2}},
+      Json{{"op", "load"}, {"scene", "Football"}},
+      Json{{"op", "frames"}, {"n", 2}},
+      click,  // 6: asks for the main menu, loaded at the next frame
+      click,  // 7: that frame destroys the button it pressed
+      Json{{"op", "frames"}, {"n", 2}},
+      Json{{"op", "scene"}},  // 9
+  });
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const char* caption = "/Canvas/LevelPanel/BackButton/Caption";
+  EXPECT_EQ(run.at(6)["hit"], caption);
+  EXPECT_EQ(run.at(7)["ok"], true) << run.at(7);
+  EXPECT_EQ(run.at(7)["hit"], caption);
+  EXPECT_NE(run.at(9)["name"], "Football") << "the scene changed under the second press";
+}
+
+}  // namespace

@@ -265,9 +265,13 @@ TEST(ScanCommand, RecordsTheCardsOfEachPictureAndNamesAPictureItCannotRead) {
   auto none = cameraFrame(pictures.path, "none", -1, kHeld, true).string();
   auto missing = (pictures.path / "missing.jpg").string();
 
-  auto first = tavi::e2e::runTavi(data.path, {}, {"scan", seven, missing, twenty});
+  auto folder = (pictures.path / "folder.jpg").string();
+  std::filesystem::create_directory(folder);
+
+  auto first = tavi::e2e::runTavi(data.path, {}, {"scan", seven, missing, twenty, folder});
   EXPECT_EQ(first.exitCode, 1) << first.stderrText;
-  EXPECT_NE(first.stderrText.find(missing), std::string::npos) << first.stderrText;
+  EXPECT_NE(first.stderrText.find(missing + " does not exist"), std::string::npos) << first.stderrText;
+  EXPECT_NE(first.stderrText.find(folder + " is a folder, not a file"), std::string::npos) << first.stderrText;
   auto said = lines(first.stdoutText);
   ASSERT_EQ(said.size(), 5u) << first.stdoutText;
   EXPECT_EQ(said[0], seven + ": 1 card");

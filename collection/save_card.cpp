@@ -1,5 +1,8 @@
 #include "collection/save_card.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "collection/scene_checks.h"
 #include "engine/core/object.h"
 #include "engine/platform/platform.h"
@@ -34,7 +37,7 @@ void SaveCard::save() {
     // the store; the popup still opens.
     engine::ProgressStore::WriteGroup group(store);
     store.setString(name, "true");
-    store.setInt("CardOpen", store.getInt("CardOpen", 0) + 1);
+    store.setInt("CardOpen", std::min(store.getInt("CardOpen", 0), std::numeric_limits<int>::max() - 1) + 1);
     group.commit();
   }
   invoke("openPopup", popupDelaySeconds);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "collection/save_card.h"
 #include "collection/scanning_test_support.h"
 #include "engine/store/store_test_support.h"
@@ -27,7 +29,9 @@ TEST_F(SaveCardTest, FindingACardCountsItOnceAndOpensItsPopupFourSecondsLater) {
     const char* what;
     const char* keyBefore;
     int countBefore, countAfter;
-  } cases[] = {{"first recognition", "", 4, 5}, {"already collected", "true", 7, 7}};
+  } cases[] = {{"first recognition", "", 4, 5},
+               {"already collected", "true", 7, 7},
+               {"count already at its largest", "", std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     store->setString("Tiago Albernaz", c.keyBefore);

@@ -263,13 +263,15 @@ TEST_F(PresetFiles, BadPresetsAreRefusedWithTheirFault) {
   write("Football/Presets/NoLevelRoot.json", R"({"type": "FootballLevelPreset", "LevelPrefabs": ["Football/Levels/Plain"]})");
   write("Football/Presets/Missing.json", R"({"type": "FootballLevelPreset", "LevelPrefabs": ["Football/Levels/Gone"]})");
   write("Football/Presets/Lives.json", R"({"type": "FootballLevelPreset", "maxHealth": "three"})");
+  write("Football/Presets/Endless.json", R"({"type": "FootballLevelPreset", "maxHealth": 2147483647})");
   struct Case {
     const char* path;
     const char* says;
   };
   for (Case c : {Case{"Football/Presets/NoLevelRoot", "has no FootballLevel component on its root"},
                  Case{"Football/Presets/Missing", "no template at resource path \"Football/Levels/Gone\""},
-                 Case{"Football/Presets/Lives", "maxHealth"}}) {
+                 Case{"Football/Presets/Lives", "maxHealth"},
+                 Case{"Football/Presets/Endless", "Endless.json: FootballLevelPreset, field \"maxHealth\": expected a number from 1 to 99"}}) {
     SCOPED_TRACE(c.path);
     try {
       engine::Resources::load(c.path);

@@ -7,7 +7,8 @@
 #include "football/master_level_manager.h"
 
 void FootballLevelPreset::describe(engine::Describe<FootballLevelPreset>& d) {
-  d.field("maxHealth", &FootballLevelPreset::maxHealth).field("LevelPrefabs", &FootballLevelPreset::LevelPrefabs);
+  // Every life is an icon on the match screen and a round to play: a few dozen at most.
+  d.field("maxHealth", &FootballLevelPreset::maxHealth).range(1, 99).field("LevelPrefabs", &FootballLevelPreset::LevelPrefabs);
 }
 
 void engine::Codec<engine::AssetRef<FootballLevelPreset>>::read(const Json& j, AssetRef<FootballLevelPreset>& r,

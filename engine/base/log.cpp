@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/base/terminal_text.h"
+
 namespace engine {
 namespace {
 
@@ -27,7 +29,9 @@ void logLine(LogLevel level, std::string_view text) {
   std::lock_guard lock(s.mutex);
   if (s.echo) {
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+    // Lines quote outside text (links, file and event names): print it inert.
+    const std::string shown = terminalSafe(text);
+    std::fprintf(stderr, "%s%s\n", prefix, shown.c_str());
   }
   if (s.lines.size() >= kMaxKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKeptLines / 10);
   s.lines.emplace_back(text);

@@ -90,21 +90,22 @@ struct Codec<bool> {
   static Json write(bool v) { return v; }
 };
 
+// Numbers are checked before they are converted, so a value that does not
+// fit is refused instead of wrapping or overflowing. Both throw FieldError.
+// A whole number (written 3 or 3.0) from `min` to `max`.
+std::int64_t wholeNumber(const Json& j, std::int64_t min, std::int64_t max);
+// A number from `min` to `max`.
+double boundedNumber(const Json& j, double min, double max);
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static std::string typeName() { return "int"; }
   static void read(const Json& j, T& v, ReadContext&) {
-    if (j.is_number_integer()) {
-      auto x = j.get<std::int64_t>();
-      if (x < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-          (x > 0 && static_cast<std::uint64_t>(x) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
-        throw FieldError("the number " + j.dump() + " is out of range");
-      v = static_cast<T>(x);
-    } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<std::int64_t>(j.get<double>()))) {
-      v = static_cast<T>(j.get<double>());
-    } else {
-      throw FieldError("expected a whole number, got " + jsonKind(j));
-    }
+    constexpr auto kMax = std::numeric_limits<T>::max();
+    constexpr std::int64_t max = static_cast<std::uint64_t>(kMax) > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                                     ? std::numeric_limits<std::int64_t>::max()
+                                     : static_cast<std::int64_t>(kMax);
+    v = static_cast<T>(wholeNumber(j, static_cast<std::int64_t>(std::numeric_limits<T>::min()), max));
   }
   static Json write(T v) { return v; }
 };
@@ -113,8 +114,7 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static std::string typeName() { return "float"; }
   static void read(const Json& j, T& v, ReadContext&) {
-    if (!j.is_number()) throw FieldError("expected a number, got " + jsonKind(j));
-    v = j.get<T>();
+    v = static_cast<T>(boundedNumber(j, -std::numeric_limits<T>::max(), std::numeric_limits<T>::max()));
   }
   static Json write(T v) { return v; }
 };
@@ -148,7 +148,7 @@ struct VecCodec {
     if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N) + " numbers, got " + jsonKind(j));
     for (int i = 0; i < N; ++i) {
       if (!j[i].is_number()) throw FieldError("expected an array of " + std::to_string(N) + " numbers, got " + j.dump());
-      v[i] = j[i].template get<float>();
+      v[i] = static_cast<float>(boundedNumber(j[i], -std::numeric_limits<float>::max(), std::numeric_limits<float>::max()));
     }
   }
   static Json write(const V& v) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include <cxxabi.h>
 
+#include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
@@ -123,6 +125,54 @@ std::string jsonKind(const Json& j) {
     case Json::value_t::array: return "a list";
     case Json::value_t::object: return "an object";
     default: return "an unsupported value";
+  }
+}
+
+namespace {
+
+std::string numberText(double x) { return fmt::format("{}", x); }
+
+}  // namespace
+
+std::int64_t wholeNumber(const Json& j, std::int64_t min, std::int64_t max) {
+  auto refuse = [&] {
+    return FieldError("expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got " +
+                      jsonKind(j));
+  };
+  if (j.is_number_unsigned()) {
+    const auto x = j.get<std::uint64_t>();
+    if (max < 0 || x > static_cast<std::uint64_t>(max)) throw refuse();
+    return static_cast<std::int64_t>(x);
+  }
+  std::int64_t x = 0;
+  if (j.is_number_integer()) {
+    x = j.get<std::int64_t>();
+  } else if (j.is_number_float()) {
+    // Compared as a double first: converting one beyond the int64 range is undefined.
+    const double d = j.get<double>();
+    if (d != std::floor(d)) throw FieldError("expected a whole number, got " + jsonKind(j));
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) throw refuse();
+    x = static_cast<std::int64_t>(d);
+  } else {
+    throw FieldError("expected a whole number, got " + jsonKind(j));
+  }
+  if (x < min || x > max) throw refuse();
+  return x;
+}
+
+double boundedNumber(const Json& j, double min, double max) {
+  if (!j.is_number()) throw FieldError("expected a number, got " + jsonKind(j));
+  const double x = j.get<double>();
+  if (!(x >= min && x <= max))
+    throw FieldError("expected a number from " + numberText(min) + " to " + numberText(max) + ", got " + jsonKind(j));
+  return x;
+}
+
+void checkNumbersInRange(const Json& j, double min, double max) {
+  if (j.is_number()) {
+    boundedNumber(j, min, max);
+  } else if (j.is_array()) {
+    for (const Json& x : j) checkNumbersInRange(x, min, max);
   }
 }
 

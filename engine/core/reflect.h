@@ -100,6 +100,10 @@ struct TypeInfo {
   void* self(Component& c) const { return fromComponent(&c); }
 };
 
+// Throws FieldError unless every number in `j` (itself, or those of a list,
+// at any depth) lies from `min` to `max`; other values are left to the codec.
+void checkNumbersInRange(const Json& j, double min, double max);
+
 template <class T>
 class Describe {
  public:
@@ -118,6 +122,19 @@ class Describe {
       if constexpr (HasRemap<F>) Codec<F>::remap(static_cast<T*>(self)->*m, map);
     };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // Bounds the field declared last: its number, or each number of its
+  // vector or list, must lie from `min` to `max`. Files and requests giving
+  // another value are refused, naming the field, before anything is set.
+  //   d.field("maxHealth", &Preset::maxHealth).range(1, 99);
+  Describe& range(double min, double max) {
+    FieldInfo& f = info_.fields.back();
+    f.read = [read = std::move(f.read), min, max](void* self, const Json& j, ReadContext& ctx) {
+      checkNumbersInRange(j, min, max);
+      read(self, j, ctx);
+    };
     return *this;
   }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "engine/base/log.h"
@@ -35,6 +37,8 @@ struct Palette : engine::Asset {
 
 struct Probe : engine::Component {
   float speed = 1;
+  int lives = 1;
+  engine::Vec2 size{1, 1};
   std::string label;
   engine::Ref<engine::SceneObject> target;
   engine::Ref<engine::SceneObject> prefab;
@@ -51,6 +55,10 @@ struct Probe : engine::Component {
   void paint(const engine::AssetRef<Palette>& p) { paintedWith = p; }
   static void describe(engine::Describe<Probe>& d) {
     d.field("speed", &Probe::speed)
+        .field("lives", &Probe::lives)
+        .range(1, 10)
+        .field("size", &Probe::size)
+        .range(0, 1000)
         .field("label", &Probe::label)
         .field("target", &Probe::target)
         .field("prefab", &Probe::prefab)
@@ -137,7 +145,7 @@ TEST_F(LoaderTest, ReadsObjectsFieldsReferencesTemplatesAndAssets) {
 TEST_F(LoaderTest, RefusesBadContentNamingFileObjectAndField) {
   struct Case {
     const char* what;
-    const char* file;
+    std::string file;
     std::vector<const char*> mustMention;
   };
   const Case cases[] = {
@@ -168,6 +176,20 @@ TEST_F(LoaderTest, RefusesBadContentNamingFileObjectAndField) {
        {"\"onHit\"", "Probe.paint", "no asset at resource path \"Colors/None\""}},
       {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", {"object /A", "unknown key \"colour\""}},
       {"object without name", R"({"objects": [{"components": []}]})", {"needs a \"name\""}},
+      {"number beyond a double", "{\"objects\": [{\"name\": \"A\",\n \"position\": [1e400, 0, 0]}]}",
+       {"Bad.json", "line 2, column 15", "1e400"}},
+      {"lists nested past the limit", "{\"objects\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+       {"Bad.json", "line 1, column 268", "nest more than 256 levels"}},
+      {"a float past a float", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+       {"object /A", "\"speed\"", "1e+39"}},
+      {"a whole number past an int", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "lives": 4294967297}]}]})",
+       {"object /A", "\"lives\"", "4294967297"}},
+      {"a whole number past an int, written as a float", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "lives": 3e30}]}]})",
+       {"object /A", "\"lives\"", "3e+30"}},
+      {"a value outside the declared range", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "lives": 2147483647}]}]})",
+       {"Bad.json", "object /A", "\"lives\"", "from 1 to 10", "2147483647"}},
+      {"a vector outside the declared range", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "size": [1, 1e20]}]}]})",
+       {"Bad.json", "object /A", "\"size\"", "from 0 to 1000", "1e+20"}},
   };
   for (const auto& c : cases) {
     std::string error = loadError(c.file);
@@ -206,6 +228,56 @@ TEST_F(LoaderTest, ListenerArgumentsResolveTheObjectsAndAssetsOfTheirFile) {
   // Written back as the file had it.
   Json written = engine::writeObject(*scene[0]);
   EXPECT_EQ(written["children"][0]["components"][0]["onHit"][0]["arg"], "/Pair/Y");
+}
+
+TEST_F(LoaderTest, TreesNestedPastTheLimitAreRefusedBeforeTheyExhaustTheStack) {
+  // 100,000 objects each inside the one before: refused while parsing.
+  std::string deepFile = R"({"objects": [)";
+  for (int i = 0; i < 100'000; ++i) deepFile += R"({"name": "N", "children": [)";
+  for (int i = 0; i < 100'000; ++i) deepFile += "]}";
+  deepFile += "]}";
+  std::string error = loadError(deepFile);
+  EXPECT_NE(error.find("Bad.json: not valid JSON at line 1"), std::string::npos) << error.substr(0, 300);
+  EXPECT_NE(error.find("nest more than 256 levels"), std::string::npos) << error.substr(0, 300);
+
+  // A tree made by code, within the text limit: the reader bounds it too.
+  auto chain = [](int levels) {
+    Json node{{"name", "N"}};
+    for (int i = 1; i < levels; ++i) node = Json{{"name", "N"}, {"children", Json::array({node})}};
+    return Json::array({node});
+  };
+  EXPECT_EQ(engine::readObjects(chain(100), "Deep.json").size(), 1u);
+  try {
+    engine::readObjects(chain(101), "Deep.json");
+    FAIL() << "accepted";
+  } catch (const engine::LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("Deep.json: object /N/N"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("children nest more than 100 levels"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(LoaderTest, AFileThatCannotBeReadSaysWhy) {
+  std::filesystem::create_directories(dir_ / "folder/scenes/list.json");
+  write("empty/scenes/list.json", "");
+  write("locked/scenes/list.json", R"({"scenes": ["First"]})");
+  std::filesystem::permissions(dir_ / "locked/scenes/list.json", std::filesystem::perms::none);
+  const bool rootReadsAnything = ::access((dir_ / "locked/scenes/list.json").c_str(), R_OK) == 0;
+  struct Case {
+    const char* folder;
+    const char* says;
+  };
+  for (Case c : {Case{"folder", "list.json is a folder, not a file"}, Case{"missing", "list.json does not exist"},
+                 Case{"empty", "list.json is empty"}, Case{"locked", "list.json cannot be opened: permission denied"}}) {
+    SCOPED_TRACE(c.folder);
+    if (std::string(c.folder) == "locked" && rootReadsAnything) continue;  // permissions do not bind root
+    try {
+      engine::SceneFiles files(dir_ / c.folder / "scenes");
+      ADD_FAILURE() << "accepted";
+    } catch (const engine::LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find((dir_ / c.folder).string()), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(LoaderTest, BrokenAssetIsRefusedWithItsFileName) {

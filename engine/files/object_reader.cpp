@@ -11,6 +11,9 @@ namespace {
 
 const std::vector<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
 const std::vector<std::string> kComponentKeys = {"type", "enabled"};
+// The deepest scene nests 10 objects; building, copying and destroying a
+// tree recurse once per level, so a hostile file must not go much deeper.
+constexpr int kMaxObjectDepth = 100;
 
 std::string knownComponentTypes() {
   std::string out;
@@ -67,7 +70,10 @@ class TreeReader {
     }
   }
 
-  std::shared_ptr<SceneObject> build(const Json& node, const std::string& parentPath) {
+  std::shared_ptr<SceneObject> build(const Json& node, const std::string& parentPath, int depth = 1) {
+    if (depth > kMaxObjectDepth)
+      fail(parentPath, "children nest more than " + std::to_string(kMaxObjectDepth) +
+                           " levels deep; flatten the tree or split it into templates");
     if (!node.is_object()) fail(parentPath, "expected an object description {\"name\": ...}, got " + jsonKind(node));
     if (!node.contains("name") || !node["name"].is_string())
       fail(parentPath, "an object needs a \"name\" string");
@@ -115,7 +121,7 @@ class TreeReader {
     if (node.contains("children")) {
       const Json& list = node["children"];
       if (!list.is_array()) fail(path, "\"children\" must be a list");
-      for (const Json& ch : list) build(ch, path)->setParent(obj.get(), false);
+      for (const Json& ch : list) build(ch, path, depth + 1)->setParent(obj.get(), false);
     }
     return obj;
   }

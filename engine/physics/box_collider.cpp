@@ -42,7 +42,7 @@ ShapeOutline BoxCollider2D::worldOutline() {
 }
 
 void BoxCollider2D::describe(Describe<BoxCollider2D>& d) {
-  d.field("size", &BoxCollider2D::size_).field("angle", &BoxCollider2D::angle_);
+  d.field("size", &BoxCollider2D::size_).range(0, kMaxColliderExtent).field("angle", &BoxCollider2D::angle_);
   describeCommon(d);
 }
 

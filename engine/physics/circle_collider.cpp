@@ -28,7 +28,7 @@ ShapeOutline CircleCollider2D::worldOutline() {
 }
 
 void CircleCollider2D::describe(Describe<CircleCollider2D>& d) {
-  d.field("radius", &CircleCollider2D::radius_);
+  d.field("radius", &CircleCollider2D::radius_).range(0, kMaxColliderExtent);
   describeCommon(d);
 }
 

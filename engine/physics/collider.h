@@ -24,6 +24,11 @@ namespace engine {
 class Body2D;
 class PhysicsWorld;
 
+// Files may give sizes, radii and offsets up to this many units. Box2D is
+// tuned for shapes of about 0.1 to 10 and gives up on far larger ones; the
+// pitch is under 30 wide.
+inline constexpr double kMaxColliderExtent = 1000;
+
 class Collider : public Component {
  public:
   // A trigger reports what enters, stays in and leaves it, and blocks nothing.
@@ -62,7 +67,8 @@ class Collider : public Component {
     d.field("isTrigger", &T::isTrigger_)
         .field("friction", &T::friction_)
         .field("restitution", &T::restitution_)
-        .field("offset", &T::offset_);
+        .field("offset", &T::offset_)
+        .range(-kMaxColliderExtent, kMaxColliderExtent);
   }
   // Logs `problem` once (naming the object); the same problem is not repeated.
   void report(const std::string& problem);

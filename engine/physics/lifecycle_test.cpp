@@ -112,6 +112,31 @@ TEST_F(LifecycleTest, RefusedValuesAreLoggedOnceNamingTheObjectAndNothingBreaks)
   }
 }
 
+// Box2D aborts on shapes of such sizes; a file giving one is refused instead.
+TEST_F(LifecycleTest, FileSizesBeyondWhatThePhysicsTakesAreRefusedNamingTheField) {
+  struct Case {
+    const char* type;
+    const char* fields;
+    const char* field;
+  };
+  for (Case c : {Case{"BoxCollider2D", R"({"size": [1e20, 1]})", "\"size\""},
+                 Case{"BoxCollider2D", R"({"size": [1, -2]})", "\"size\""},
+                 Case{"CircleCollider2D", R"({"radius": 1e20})", "\"radius\""},
+                 Case{"CircleCollider2D", R"({"offset": [0, -1e20]})", "\"offset\""}}) {
+    SCOPED_TRACE(c.fields);
+    const TypeInfo& type = *TypeRegistry::global().find(c.type);
+    auto o = SceneObject::createDetached("Huge");
+    NoReferences none;
+    try {
+      readFields(type, type.self(o->addComponent(type)), Json::parse(c.fields), none);
+      ADD_FAILURE() << "accepted";
+    } catch (const FieldError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("to 1000"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(LifecycleTest, FieldsReadFromSceneFilesAndKeptByCopies) {
   const TypeInfo& bodyType = *TypeRegistry::global().find("Body2D");
   const TypeInfo& circleType = *TypeRegistry::global().find("CircleCollider2D");

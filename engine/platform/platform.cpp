@@ -78,7 +78,7 @@ bool openLink(std::string_view url) {
     return false;
   }
   for (char c : url)
-    if (static_cast<unsigned char>(c) < 0x20) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
       logWarning("link not opened: it contains control characters");
       return false;
     }

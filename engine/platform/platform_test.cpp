@@ -54,12 +54,32 @@ TEST(OpenLink, PassesTheUrlAsOneArgumentWithoutAShell) {
   engine::platform::setLinkOpener("");
 }
 
+TEST(OpenLink, RefusesControlCharactersAndLogsTheRefusedLinkInert) {
+  TempDir dir;
+  auto opener = dir.path / "opener.sh";
+  std::ofstream(opener) << "#!/bin/sh\ntouch '" << (dir.path / "opened").string() << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  engine::platform::setLinkOpener(opener.string());
+  for (const char* url : {"https://example.org/\x7f", "https://example.org/\x1b[2J"})
+    EXPECT_FALSE(engine::platform::openLink(url)) << url;
+  ::testing::internal::CaptureStderr();
+  engine::platform::openLink("javascript:\x1b]0;pwned\x07\x7f");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+  EXPECT_EQ(said.find('\x7f'), std::string::npos) << said;
+  EXPECT_NE(said.find("javascript:\\x1b]0;pwned\\x07\\x7f"), std::string::npos) << said;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(fs::exists(dir.path / "opened"));
+  engine::platform::setLinkOpener("");
+}
+
 TEST(OpenLink, RefusesOtherSchemesAndLogsAMarketLinkWithNoHandler) {
   engine::setLogEcho(false);
   engine::platform::setLinkOpener("/nonexistent/opener");
   struct Case { const char* url; bool accepted; };
   for (auto c : {Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false}, Case{"", false},
-                 Case{"market://details?id=tavi", false}, Case{"https://example.org", false}}) {
+                 Case{"market://details?id=tavi", false}, Case{"https://example.org", false},
+                 Case{"https://example.org/\x7f", false}}) {
     engine::clearLoggedLines();
     EXPECT_EQ(engine::platform::openLink(c.url), c.accepted) << c.url;
     EXPECT_FALSE(engine::loggedLines().empty()) << c.url;

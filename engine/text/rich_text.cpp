@@ -93,14 +93,17 @@ struct Parser {
   void run(std::string_view src) {
     size_t i = 0;
     size_t literalStart = 0;
+    // The first '>' after i. Kept while i moves from one '<' to the next
+    // before it, so a run of '<' is scanned once, not once per '<'.
+    size_t close = 0;
     while (i < src.size()) {
       if (src[i] != '<') {
         ++i;
         continue;
       }
-      size_t close = src.find('>', i + 1);
-      size_t reopen = src.find('<', i + 1);
+      if (close <= i) close = src.find('>', i + 1);
       if (close == std::string_view::npos) break;  // no tag can start here or later
+      size_t reopen = src.find('<', i + 1);
       if (reopen < close) {  // "a < b <b>": this '<' is text
         i = reopen;
         continue;

@@ -76,6 +76,22 @@ TEST(RichText, PlainRunsKeepMarkup) {
   EXPECT_TRUE(plainRuns("").empty());
 }
 
+// Texts of a megabyte shaped to make a parser rescan: each is read once, so
+// the whole test takes a fraction of a second even sanitized (a parser that
+// rescans takes minutes on the first).
+TEST(RichText, MegabyteTextsOfOpenAnglesParseInOnePass) {
+  const size_t n = 1 << 20;
+  const std::string angles(n - 1, '<');
+  EXPECT_EQ(parseRichText(angles + ">"), std::vector<TextRun>{run(angles + ">")});
+  EXPECT_EQ(parseRichText(angles), std::vector<TextRun>{run(angles)});
+  std::string manyTags;
+  while (manyTags.size() < n) manyTags += "<<b>x";
+  auto runs = parseRichText(manyTags);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0], run("<"));
+  EXPECT_EQ(runs[1].text.size(), manyTags.size() / 5 * 2 - 1);
+}
+
 TEST(RichText, StripLeavesWhatAReaderSees) {
   EXPECT_EQ(stripRichText("<b>Bravo</b> <color=#FF0000>Léa</color> !<br><i>Été</i> <x>"), "Bravo Léa !\nÉté <x>");
 }
