@@ -94,6 +94,15 @@ class FootballScreens : public ::testing::Test {
     world().input().releaseMouse(0);
     app_->runFrames(1);
   }
+  // A shot that misses: the figure runs away from the ball.
+  void shootAwayFromTheBall() {
+    const Vec3 from = figure().position();
+    Vec3 towardBall = level().findChild("Ball")->position() - from;
+    towardBall.z = 0;
+    press(from);
+    moveTo(from + glm::normalize(towardBall) * 2.0f);
+    release();
+  }
   void picture(const char* name) { EXPECT_TRUE(app_->screenshot((pictures_ / name).string())) << name; }
 
   bool shown(const char* path) {
@@ -151,12 +160,7 @@ TEST_F(FootballScreens, AHeldDragShowsTheArrowAndTheCircleAndLettingGoScores) {
 
 TEST_F(FootballScreens, TheLosePanelComesAfterTheOnlyLifeOfTheHardPreset) {
   startLevel(1, "HardButton");
-  const Vec3 from = figure().position();
-  Vec3 towardBall = level().findChild("Ball")->position() - from;
-  towardBall.z = 0;
-  press(from);
-  moveTo(from + glm::normalize(towardBall) * 2.0f);  // the figure runs away from the ball
-  release();
+  shootAwayFromTheBall();
   seconds(5.2);
   EXPECT_TRUE(at("/Canvas/LosePanel").activeInHierarchy());
   EXPECT_EQ(GlobalGameManager::Instance().PlayerHealth(), 0);
@@ -168,12 +172,7 @@ TEST_F(FootballScreens, TheLosePanelComesAfterTheOnlyLifeOfTheHardPreset) {
 TEST_F(FootballScreens, TheTryAgainBannerLeavesTheRebuiltLevelInView) {
   startLevel(1, "EasyButton");
   ASSERT_GT(GlobalGameManager::Instance().PlayerHealth(), 1) << "a preset with a life to spare";
-  const Vec3 from = figure().position();
-  Vec3 towardBall = level().findChild("Ball")->position() - from;
-  towardBall.z = 0;
-  press(from);
-  moveTo(from + glm::normalize(towardBall) * 2.0f);  // the figure runs away from the ball
-  release();
+  shootAwayFromTheBall();
   SceneObject* banner = nullptr;
   for (int frame = 0; frame < 600 && !banner; ++frame) {  // the 5 s window runs out
     app_->runFrames(1);

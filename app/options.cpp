@@ -63,29 +63,45 @@ std::optional<CameraChoice> parseCameraChoice(const std::string& text, std::stri
 }
 
 std::optional<int> parseOptions(int argc, char** argv, Options& out) {
-  CLI::App cli{"tavi: l'album des 35 cartes de football, le scan des cartes et quatre mini-jeux"};
-  cli.set_version_flag("--version", std::string("tavi 0.1.0"));
+  // The help speaks French, as the app does, CLI11's own words included.
+  CLI::App cli{"tavi : l'album des 35 cartes de football, le scan des cartes et quatre mini-jeux"};
+  auto labels = cli.get_formatter();
+  for (auto [key, french] : {std::pair{"Usage", "Utilisation"}, {"OPTIONS", "OPTIONS"}, {"SUBCOMMAND", "COMMANDE"},
+                             {"SUBCOMMANDS", "COMMANDES"}, {"REQUIRED", "(obligatoire)"}, {"Positionals", "Arguments"},
+                             {"TEXT", "TEXTE"}, {"Env", "Variable"}, {"Needs", "Demande"}, {"Excludes", "Exclut"}})
+    labels->label(key, french);
+  cli.set_help_flag("-h,--help", "Affiche cette aide et s'arrête");
+  cli.set_version_flag("--version", std::string("tavi 0.1.0"), "Affiche la version et s'arrête");
   std::string dataDir, assetsDir, script, screen, camera;
-  cli.add_flag("--headless", out.headless, "Run without a window, on a virtual clock, driven by JSON requests");
-  cli.add_option("--data-dir", dataDir, "Folder of the progress store (default: $XDG_DATA_HOME/tavi, or $TAVI_DATA_DIR)");
-  cli.add_option("--assets", assetsDir, "Folder of scenes and assets (default: $TAVI_ASSETS or the built-in assets)");
-  cli.add_option("--script", script, "Headless: read requests from FILE instead of standard input")->check(CLI::ExistingFile);
-  cli.add_option("--screen", screen, "Headless screen size WxH (default 1080x1920)");
+  cli.add_flag("--headless", out.headless,
+               "Sans fenêtre, sur une horloge virtuelle, piloté par des requêtes JSON (une par ligne)");
+  cli.add_option("--data-dir", dataDir,
+                 "Dossier de la progression (par défaut : $TAVI_DATA_DIR, sinon $XDG_DATA_HOME/tavi ou ~/.local/share/tavi)")
+      ->type_name("DOSSIER");
+  cli.add_option("--assets", assetsDir, "Dossier des scènes et des images (par défaut : $TAVI_ASSETS, sinon celui du programme)")
+      ->type_name("DOSSIER");
+  cli.add_option("--script", script, "Avec --headless : lit les requêtes dans FICHIER au lieu de l'entrée standard")
+      ->check(CLI::ExistingFile.description(""))
+      ->type_name("FICHIER");
+  cli.add_option("--screen", screen, "Avec --headless : taille de l'écran LxH (par défaut 1080x1920)")->type_name("LxH");
   cli.add_option("--camera", camera,
-                 "Camera of the scanning scene: a webcam index N (/dev/videoN, default 0), or a video file or a folder "
-                 "of pictures played in a loop")
-      ->type_name("N|PATH");
-  auto* events = cli.add_subcommand("events", "Print the analytics outbox, oldest first");
+                 "Caméra de la scène de scan : une webcam N (/dev/videoN, par défaut 0), ou une vidéo ou un dossier "
+                 "d'images lus en boucle")
+      ->type_name("N|CHEMIN");
+  auto* events = cli.add_subcommand("events", "Affiche les événements d'analyse enregistrés, du plus ancien au plus récent");
+  events->group("Commandes");
   events->fallthrough();  // "tavi events --data-dir DIR" reads the main options too
-  auto* cards = cli.add_subcommand("cards", "Write the 35 cards at 300 dpi and A4 sheets of them at their real size");
+  auto* cards = cli.add_subcommand("cards", "Écrit les 35 cartes à 300 dpi et des planches A4 à leur taille réelle, à imprimer");
+  cards->group("Commandes");
   std::string cardsOut;
-  cards->add_option("--out", cardsOut, "Folder for the pictures (created if needed)")->required();
+  cards->add_option("--out", cardsOut, "Dossier des images (créé s'il n'existe pas)")->required()->type_name("DOSSIER");
   cards->fallthrough();
   auto* scan = cli.add_subcommand("scan",
-                                  "Recognise the cards in each picture and collect them as the scanning scene does; "
-                                  "exit 1 if a picture could not be read");
+                                  "Reconnaît les cartes sur chaque image et les ajoute à la collection comme la scène de "
+                                  "scan ; se termine par 1 si une image n'a pas pu être lue");
+  scan->group("Commandes");
   std::vector<std::string> scanPictures;
-  scan->add_option("IMAGE", scanPictures, "Pictures (PNG, JPEG...) to look for cards in")->required();
+  scan->add_option("IMAGE", scanPictures, "Images (PNG, JPEG…) où chercher des cartes")->required()->type_name("FICHIER");
   scan->fallthrough();
   try {
     cli.parse(argc, argv);

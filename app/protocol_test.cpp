@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "app/e2e_support.h"
 
@@ -104,6 +105,26 @@ TEST(Commands, CardsWritesEveryCardAndTheA4SheetsAndRefusesAMissingFolder) {
 
 }  // namespace
 
+// The help of the program and of its commands is French, as the app is,
+// the words of the command-line library included.
+TEST(CommandLine, TheHelpSpeaksFrenchThroughout) {
+  for (const char* args : {"--help", "scan --help", "cards --help"}) {
+    SCOPED_TRACE(args);
+    std::string command = std::string(TAVI_EXE) + " " + args + " 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0);
+    EXPECT_NE(out.find("Utilisation"), std::string::npos) << out;
+    EXPECT_NE(out.find("Affiche cette aide"), std::string::npos) << out;
+    for (const char* english : {"Usage", "Print this help", "Subcommands", "SUBCOMMAND", "REQUIRED", "TEXT", "FILE", "Folder",
+                                "Run without", "Display program version", "Positionals"})
+      EXPECT_EQ(out.find(english), std::string::npos) << english << " in:\n" << out;
+  }
+}
+
 namespace {
 
 // Hostile and out-of-range requests: each gets an error reply naming what is
@@ -133,7 +154,7 @@ TEST(Protocol, RefusesHostileAndOutOfRangeRequestsAndGoesOn) {
       {"find with a yes", R"({"op": "find", "name": "Canvas", "active": "yes"})",
        {"\"active\" must be true or false", "\"yes\""}},
       {"camera with a yes", R"({"op": "camera", "clear": "yes"})", {"\"clear\" must be true or false"}},
-      {"camera given a folder", R"({"op": "camera", "files": ["/tmp"]})", {"/tmp is a folder, not a file"}},
+      {"camera given a folder", R"({"op": "camera", "files": ["/tmp"]})", {"/tmp is a folder, not a picture file"}},
       {"a line over 1 MiB", R"({"op": "scene", "pad": ")" + std::string(2 << 20, 'x') + "\"}",
        {"longer than 1048576 bytes"}},
   };

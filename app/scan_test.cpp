@@ -271,7 +271,7 @@ TEST(ScanCommand, RecordsTheCardsOfEachPictureAndNamesAPictureItCannotRead) {
   auto first = tavi::e2e::runTavi(data.path, {}, {"scan", seven, missing, twenty, folder});
   EXPECT_EQ(first.exitCode, 1) << first.stderrText;
   EXPECT_NE(first.stderrText.find(missing + " does not exist"), std::string::npos) << first.stderrText;
-  EXPECT_NE(first.stderrText.find(folder + " is a folder, not a file"), std::string::npos) << first.stderrText;
+  EXPECT_NE(first.stderrText.find(folder + " is a folder, not a picture file"), std::string::npos) << first.stderrText;
   auto said = lines(first.stdoutText);
   ASSERT_EQ(said.size(), 5u) << first.stdoutText;
   EXPECT_EQ(said[0], seven + ": 1 card");

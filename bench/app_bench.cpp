@@ -137,13 +137,13 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(data);
 
-  std::printf("start to first drawn frame (headless, median of %zu): %.1f ms   target <= 200 ms  %s\n", starts.size(),
-              median(starts), median(starts) <= 200 ? "met" : "MISSED");
+  std::printf("start to first drawn frame (headless, median of %zu): %.1f ms   target <= 150 ms  %s\n", starts.size(),
+              median(starts), median(starts) <= 150 ? "met" : "MISSED");
   std::printf("idle main-menu frame, CPU time:                     %.3f ms  target <= 1 ms    %s\n", idleMs,
               idleMs <= 1 ? "met" : "MISSED");
   std::printf("main-menu frame drawn and read back (1080x1920):     %.1f ms\n", drawnMs);
-  std::printf("peak resident memory in the main menu:               %.1f MB  target <= 150 MB  %s\n", rssKb / 1024.0,
-              rssKb / 1024.0 <= 150 ? "met" : "MISSED");
+  std::printf("peak resident memory in the main menu:               %.1f MB  target <= 110 MB  %s\n", rssKb / 1024.0,
+              rssKb / 1024.0 <= 110 ? "met" : "MISSED");
 #ifndef NDEBUG
   std::printf("(unoptimised build: these figures mean nothing; use the bench preset)\n");
 #endif

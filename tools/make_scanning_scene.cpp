@@ -79,17 +79,19 @@ Json cardTarget(int i, const Json& info) {
   return target;
 }
 
+// The title sits below the back button and the close button above the
+// hint, so neither runs over the labels still shown under the popup.
 Json popup() {
   Json card = object(
-      "Card", {rect({{"sizeDelta", {820, 1240}}, {"anchoredPosition", {0, 110}}}), image({{"sprite", "Scanning/panel"}})},
-      Json::array({object("Picture", {rect({{"sizeDelta", {740, 1024}}, {"anchoredPosition", {0, 70}}}),
+      "Card", {rect({{"sizeDelta", {740, 1120}}, {"anchoredPosition", {0, 60}}}), image({{"sprite", "Scanning/panel"}})},
+      Json::array({object("Picture", {rect({{"sizeDelta", {668, 924}}, {"anchoredPosition", {0, 64}}}),
                                       image({{"preserveAspect", true}, {"raycastTarget", false}})}),
                    object("Name", {rect({{"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}, {"pivot", {0.5, 0}},
                                          {"sizeDelta", {-60, 130}}, {"anchoredPosition", {0, 18}}}),
                                    label("", 64, "#1E3A28", {{"bold", true}, {"autoSize", true}, {"minFontSize", 32}})})}));
-  Json title = object("Title", {rect({{"sizeDelta", {1000, 120}}, {"anchoredPosition", {0, 810}}}),
+  Json title = object("Title", {rect({{"sizeDelta", {1000, 110}}, {"anchoredPosition", {0, 700}}}),
                                 label("Carte scannée !", 72, "#FFFFFF", {{"bold", true}})});
-  Json close = button("Close", rect({{"sizeDelta", {480, 140}}, {"anchoredPosition", {0, -640}}}), "Super !",
+  Json close = button("Close", rect({{"sizeDelta", {480, 140}}, {"anchoredPosition", {0, -600}}}), "Super !",
                       Json::array({{{"target", "/Canvas/Popup/Close"}, {"component", "SetActivation"}, {"method", "SetParam"}}}),
                       Json::array({{{"type", "SetActivation"}, {"Activ", Json::array()}, {"Deactiv", {"/Canvas/Popup"}}}}));
   return withState(object("Popup", {stretch(), image({{"color", "#000000B8"}})}, Json::array({title, card, close})), false);
