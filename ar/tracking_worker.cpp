@@ -1,6 +1,8 @@
 #include "ar/tracking_worker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <tuple>
 
 #include <opencv2/imgproc.hpp>
 
@@ -22,6 +24,16 @@ cv::Mat fitted(const cv::Mat& bgr) {
   return out;
 }
 
+// The same pictures, whatever the order: the database's order is its own.
+bool sameTargets(std::vector<ImageTarget> a, std::vector<ImageTarget> b) {
+  auto order = [](const ImageTarget& x, const ImageTarget& y) { return std::tie(x.name, x.picture, x.size) < std::tie(y.name, y.picture, y.size); };
+  std::sort(a.begin(), a.end(), order);
+  std::sort(b.begin(), b.end(), order);
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](auto& x, auto& y) {
+    return x.name == y.name && x.picture == y.picture && x.size == y.size;
+  });
+}
+
 }  // namespace
 
 TrackingWorker::TrackingWorker(WorkerSettings settings, std::vector<ImageTarget> targets)
@@ -34,6 +46,7 @@ TrackingWorker::~TrackingWorker() {
     std::lock_guard lock(mutex_);
     stop_ = true;
     rebuildStop_.request_stop();
+    settings_.prepared.stop.request_stop();  // a prepared load not yet taken over
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -110,11 +123,23 @@ void TrackingWorker::startRebuild(std::vector<ImageTarget> targets, std::stop_to
   // A load asked to stop still finishes its current step; it is waited
   // for only when done (or when the worker ends).
   if (pending_.valid()) abandoned_.push_back(std::move(pending_));
-  const size_t count = targets.size();
+  pendingTargets_ = targets.size();
+  auto& prepared = settings_.prepared;
+  pendingPrepared_ = prepared.load.valid() && sameTargets(prepared.targets, targets);
+  if (pendingPrepared_) {
+    pending_ = std::move(prepared.load);
+    // Leaving, or other targets, stop it as they would a load of our own.
+    std::lock_guard lock(mutex_);
+    rebuildStop_ = std::move(prepared.stop);
+    return;
+  }
+  if (prepared.load.valid()) {
+    prepared.stop.request_stop();
+    abandoned_.push_back(std::move(prepared.load));
+  }
   pending_ = std::async(std::launch::async, [targets = std::move(targets), folder = settings_.cacheFolder, stop] {
-    return loadOrBuildDatabase(targets, ExtractionParams{}, folder, stop);
-  });
-  pendingTargets_ = count;
+               return loadOrBuildDatabase(targets, ExtractionParams{}, folder, stop);
+             }).share();
 }
 
 void TrackingWorker::collectRebuild() {
@@ -127,13 +152,15 @@ void TrackingWorker::collectRebuild() {
     engine::logError("image tracker: the card features could not be prepared ({}); no card will be found", e.what());
     load.database = std::make_shared<TargetDatabase>();
   }
+  pending_ = {};
   if (load.cancelled) {
     // Stopping, or other targets came meanwhile: the loop decides which.
     engine::logInfo("image tracker: feature extraction for {} targets abandoned", pendingTargets_);
     return;
   }
-  engine::logInfo("image tracker: {} of {} targets ready ({})", load.database->size(), pendingTargets_,
-                  load.fromCache ? "features read from " + load.cacheFile.string() : "features extracted");
+  engine::logInfo("image tracker: {} of {} targets ready ({}{})", load.database->size(), pendingTargets_,
+                  load.fromCache ? "features read from " + load.cacheFile.string() : "features extracted",
+                  pendingPrepared_ ? ", while the targets came in" : "");
   tracker_ = std::make_unique<CardTracker>(load.database, settings_.tracker);
   targetCount_ = load.database->size();
   std::lock_guard lock(mutex_);
