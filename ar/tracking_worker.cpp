@@ -38,7 +38,18 @@ bool sameTargets(std::vector<ImageTarget> a, std::vector<ImageTarget> b) {
 
 TrackingWorker::TrackingWorker(WorkerSettings settings, std::vector<ImageTarget> targets)
     : settings_(std::move(settings)), injected_(injectedCamera()), targets_(std::move(targets)) {
-  thread_ = std::thread([this] { run(); });
+  thread_ = std::thread([this] {
+    // Last resort: what escapes the loop ends the tracker, never the app.
+    try {
+      run();
+    } catch (const std::exception& e) {
+      engine::logError("image tracker stopped: {}", e.what());
+      cameraState_ = CameraState::Stopped;
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      done_.notify_all();
+    }
+  });
 }
 
 TrackingWorker::~TrackingWorker() {
@@ -268,7 +279,13 @@ void TrackingWorker::run() {
     }
     if (source == own_.get()) cameraState_ = own_->state();
     CameraFrame frame;
-    bool fresh = source->latest(now, frame) && frame.sequence != lastSequence && !frame.bgr.empty();
+    bool fresh = false;
+    try {
+      fresh = source->latest(now, frame) && frame.sequence != lastSequence && !frame.bgr.empty();
+    } catch (const std::exception& e) {  // a video that fails to decode
+      if (failures_.size() < 16 && failures_.insert(e.what()).second)
+        engine::logError("image tracker: {} gave no frame: {}", source->describe(), e.what());
+    }
     if (fresh) {
       lastSequence = frame.sequence;
       processFrame(frame.bgr, lastSize);
