@@ -1,5 +1,10 @@
 #include "ar/ar_session.h"
 
+#include <algorithm>
+#include <future>
+#include <utility>
+
+#include "ar/image_target_behaviour.h"
 #include "ar/image_tracker.h"
 #include "ar/tracking_worker.h"
 #include "engine/base/log.h"
@@ -18,6 +23,44 @@ ArSession::ArSession() : link_(std::make_shared<Link>()) { link_->session = this
 ArSession::~ArSession() {
   link_->session = nullptr;
   worker_.reset();
+  if (prepared_) prepared_->stop.request_stop();  // its destruction then waits one extraction step at most
+}
+
+void ArSession::onCreate() {
+  if (enabled()) return;
+  // From the first frame on, not now: a scene built only to look at it
+  // (`tavi scan`) runs no frame and loads nothing.
+  preparePending_ = true;
+  hook();
+}
+
+void ArSession::hook() {
+  // Hooks cannot be removed: this one asks the link whether its session
+  // still exists. One per session (a session lives in one world).
+  if (hooked_) return;
+  hooked_ = true;
+  engine::World::current().addHook(engine::Phase::Input, [weak = std::weak_ptr<Link>(link_)] {
+    if (auto link = weak.lock())
+      if (link->session) link->session->update();
+  });
+}
+
+void ArSession::prepare() {
+  ImageTracker* mine = tracker.get();
+  if (!mine) mine = engine::World::current().findObjectOfType<ImageTracker>(true);
+  std::vector<ImageTarget> targets;
+  for (auto* t : engine::World::current().findObjectsOfType<ImageTargetBehaviour>(true)) {
+    ImageTracker* theirs = t->tracker.get();
+    if (t->targetName.empty() || (theirs && theirs != mine)) continue;
+    if (std::none_of(targets.begin(), targets.end(), [&](auto& o) { return o.name == t->targetName; }))
+      targets.push_back({t->targetName, t->picturePath(), t->size});
+  }
+  if (targets.empty()) return;
+  prepared_ = std::make_unique<PreparedDatabase>();
+  prepared_->targets = targets;
+  prepared_->load = std::async(std::launch::async, [targets, stop = prepared_->stop.get_token()] {
+                      return loadOrBuildDatabase(targets, ExtractionParams{}, {}, stop);
+                    }).share();
 }
 
 void ArSession::onEnable() { start(); }
@@ -27,6 +70,7 @@ void ArSession::onDisable() { stop(); }
 void ArSession::onDestroy() {
   stop();
   link_->session = nullptr;
+  if (prepared_) prepared_->stop.request_stop();
 }
 
 void ArSession::start() {
@@ -44,23 +88,16 @@ void ArSession::start() {
   if (poseSpace != "camera" && poseSpace != "view")
     engine::logWarning("AR session: poseSpace \"{}\" is neither \"view\" nor \"camera\"; \"view\" is used", poseSpace);
   s.viewHeight = viewHeight;
+  if (prepared_) s.prepared = std::move(*std::exchange(prepared_, nullptr));
   std::vector<ImageTarget> targets;
   if (auto* t = tracker.get()) {
     targets = t->targets();
     targetsVersion_ = t->version();
   }
   worker_ = std::make_unique<TrackingWorker>(std::move(s), std::move(targets));
-  auto& world = engine::World::current();
-  startTime_ = world.unscaledTime();
-  // Hooks cannot be removed: this one asks the link whether its session
-  // still exists. One per session (a session lives in one world).
-  if (!hooked_) {
-    hooked_ = true;
-    world.addHook(engine::Phase::Input, [weak = std::weak_ptr<Link>(link_)] {
-      if (auto link = weak.lock())
-        if (link->session) link->session->update();
-    });
-  }
+  startTime_ = engine::World::current().unscaledTime();
+  preparePending_ = false;
+  hook();
 }
 
 void ArSession::stop() {
@@ -75,7 +112,10 @@ std::string ArSession::status() const { return worker_ ? worker_->status() : sto
 bool ArSession::waitUntilReady(double timeoutSeconds) const { return worker_ && worker_->waitUntilReady(timeoutSeconds); }
 
 void ArSession::update() {
-  if (!worker_) return;
+  if (!worker_) {
+    if (std::exchange(preparePending_, false)) prepare();
+    return;
+  }
   auto* t = tracker.get();
   // Targets that start after the session (one by one at scene start) join it.
   if (t && t->version() != targetsVersion_) {

@@ -23,6 +23,7 @@
 namespace ar {
 
 class TrackingWorker;
+struct PreparedDatabase;
 
 class ArSession : public engine::Component {
  public:
@@ -42,6 +43,11 @@ class ArSession : public engine::Component {
   ArSession();
   ~ArSession() override;
 
+  // Created disabled (the scanning scene starts it once every card target
+  // is in): from the scene's first frame on, the features of the targets
+  // already in the scene load in the background, so that they are ready,
+  // or nearly, when it starts.
+  void onCreate() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
@@ -70,13 +76,17 @@ class ArSession : public engine::Component {
   void start();
   void stop();
   void update();
+  void hook();
+  void prepare();
 
   std::shared_ptr<Link> link_;
+  std::unique_ptr<PreparedDatabase> prepared_;  // until the first start takes it
   std::unique_ptr<TrackingWorker> worker_;
   std::shared_ptr<engine::Texture> texture_;
   std::uint64_t targetsVersion_ = 0;
   double startTime_ = 0;
   bool hooked_ = false;
+  bool preparePending_ = false;
   std::string stoppedStatus_ = "Caméra arrêtée";
 };
 

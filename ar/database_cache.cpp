@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -223,7 +224,10 @@ bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, co
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   auto tmp = file;
-  tmp += ".tmp" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  // Unique to this write: a prepared load and a worker's own, or two
+  // processes, may write the same file at once; the last rename wins whole.
+  static std::atomic<unsigned> writes{0};
+  tmp += fmt::format(".tmp{}-{}-{}", ::getpid(), writes++, std::chrono::steady_clock::now().time_since_epoch().count());
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(w.bytes.data(), std::streamsize(w.bytes.size()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,10 @@ class Session : public ::testing::Test {
     session->lockstep = true;
     session->poseSpace = "camera";
     session->cameraPath = cameraPath;
+    addTargets();
+  }
+
+  void addTargets() {
     for (int i = 0; i < 2; ++i) {
       auto& o = engine::SceneObject::create("Target" + std::to_string(i));
       auto* t = o.addComponent<RecordingTarget>();
@@ -165,6 +170,29 @@ TEST_F(Session, NoFrameEndsTheTrackerAndEachKindOfUnfitFrameIsLoggedOnce) {
 
   injectedCamera()->set({view(1)}, 30);
   EXPECT_TRUE(driver.runUntil([&] { return targets[1]->isTracked(); }, 30)) << "the tracker goes on";
+  engine::setLogEcho(true);
+}
+
+TEST_F(Session, CreatedDisabledItLoadsTheFeaturesWhileTheTargetsComeIn) {
+  engine::setLogEcho(false);
+  engine::clearLoggedLines();
+  // The scanning scene's order: the targets, then a disabled session.
+  addTargets();
+  auto& camera = engine::SceneObject::create("ARCamera");
+  camera.setActive(false);
+  trackerComponent = camera.addComponent<ImageTracker>();
+  session = camera.addComponent<ArSession>();
+  session->setEnabled(false);
+  session->lockstep = true;
+  camera.setActive(true);
+  start();
+  const auto lines = engine::loggedLines();
+  auto line = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.find("targets ready") != std::string::npos; });
+  ASSERT_NE(line, lines.end());
+  EXPECT_NE(line->find("2 of 2 targets ready (features extracted, while the targets came in)"), std::string::npos) << *line;
+
+  injectedCamera()->set({view(0)}, 30);
+  EXPECT_TRUE(driver.runUntil([&] { return targets[0]->isTracked(); }, 30));
   engine::setLogEcho(true);
 }
 

@@ -1,6 +1,8 @@
 #include "ar/tracking_worker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <tuple>
 
 #include <opencv2/imgproc.hpp>
 
@@ -22,11 +24,32 @@ cv::Mat fitted(const cv::Mat& bgr) {
   return out;
 }
 
+// The same pictures, whatever the order: the database's order is its own.
+bool sameTargets(std::vector<ImageTarget> a, std::vector<ImageTarget> b) {
+  auto order = [](const ImageTarget& x, const ImageTarget& y) { return std::tie(x.name, x.picture, x.size) < std::tie(y.name, y.picture, y.size); };
+  std::sort(a.begin(), a.end(), order);
+  std::sort(b.begin(), b.end(), order);
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](auto& x, auto& y) {
+    return x.name == y.name && x.picture == y.picture && x.size == y.size;
+  });
+}
+
 }  // namespace
 
 TrackingWorker::TrackingWorker(WorkerSettings settings, std::vector<ImageTarget> targets)
     : settings_(std::move(settings)), injected_(injectedCamera()), targets_(std::move(targets)) {
-  thread_ = std::thread([this] { run(); });
+  thread_ = std::thread([this] {
+    // Last resort: what escapes the loop ends the tracker, never the app.
+    try {
+      run();
+    } catch (const std::exception& e) {
+      engine::logError("image tracker stopped: {}", e.what());
+      cameraState_ = CameraState::Stopped;
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      done_.notify_all();
+    }
+  });
 }
 
 TrackingWorker::~TrackingWorker() {
@@ -34,6 +57,7 @@ TrackingWorker::~TrackingWorker() {
     std::lock_guard lock(mutex_);
     stop_ = true;
     rebuildStop_.request_stop();
+    settings_.prepared.stop.request_stop();  // a prepared load not yet taken over
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -110,11 +134,23 @@ void TrackingWorker::startRebuild(std::vector<ImageTarget> targets, std::stop_to
   // A load asked to stop still finishes its current step; it is waited
   // for only when done (or when the worker ends).
   if (pending_.valid()) abandoned_.push_back(std::move(pending_));
-  const size_t count = targets.size();
+  pendingTargets_ = targets.size();
+  auto& prepared = settings_.prepared;
+  pendingPrepared_ = prepared.load.valid() && sameTargets(prepared.targets, targets);
+  if (pendingPrepared_) {
+    pending_ = std::move(prepared.load);
+    // Leaving, or other targets, stop it as they would a load of our own.
+    std::lock_guard lock(mutex_);
+    rebuildStop_ = std::move(prepared.stop);
+    return;
+  }
+  if (prepared.load.valid()) {
+    prepared.stop.request_stop();
+    abandoned_.push_back(std::move(prepared.load));
+  }
   pending_ = std::async(std::launch::async, [targets = std::move(targets), folder = settings_.cacheFolder, stop] {
-    return loadOrBuildDatabase(targets, ExtractionParams{}, folder, stop);
-  });
-  pendingTargets_ = count;
+               return loadOrBuildDatabase(targets, ExtractionParams{}, folder, stop);
+             }).share();
 }
 
 void TrackingWorker::collectRebuild() {
@@ -127,13 +163,15 @@ void TrackingWorker::collectRebuild() {
     engine::logError("image tracker: the card features could not be prepared ({}); no card will be found", e.what());
     load.database = std::make_shared<TargetDatabase>();
   }
+  pending_ = {};
   if (load.cancelled) {
     // Stopping, or other targets came meanwhile: the loop decides which.
     engine::logInfo("image tracker: feature extraction for {} targets abandoned", pendingTargets_);
     return;
   }
-  engine::logInfo("image tracker: {} of {} targets ready ({})", load.database->size(), pendingTargets_,
-                  load.fromCache ? "features read from " + load.cacheFile.string() : "features extracted");
+  engine::logInfo("image tracker: {} of {} targets ready ({}{})", load.database->size(), pendingTargets_,
+                  load.fromCache ? "features read from " + load.cacheFile.string() : "features extracted",
+                  pendingPrepared_ ? ", while the targets came in" : "");
   tracker_ = std::make_unique<CardTracker>(load.database, settings_.tracker);
   targetCount_ = load.database->size();
   std::lock_guard lock(mutex_);
@@ -241,7 +279,13 @@ void TrackingWorker::run() {
     }
     if (source == own_.get()) cameraState_ = own_->state();
     CameraFrame frame;
-    bool fresh = source->latest(now, frame) && frame.sequence != lastSequence && !frame.bgr.empty();
+    bool fresh = false;
+    try {
+      fresh = source->latest(now, frame) && frame.sequence != lastSequence && !frame.bgr.empty();
+    } catch (const std::exception& e) {  // a video that fails to decode
+      if (failures_.size() < 16 && failures_.insert(e.what()).second)
+        engine::logError("image tracker: {} gave no frame: {}", source->describe(), e.what());
+    }
     if (fresh) {
       lastSequence = frame.sequence;
       processFrame(frame.bgr, lastSize);

@@ -36,6 +36,15 @@ namespace ar {
 
 enum class PoseSpace { Camera, View };
 
+// A database load started before the worker, while the scene's targets
+// were still coming in one by one (see ArSession): the worker takes it
+// over when it is for the same targets, and asks `stop` when it leaves.
+struct PreparedDatabase {
+  std::vector<ImageTarget> targets;
+  std::shared_future<DatabaseLoad> load;
+  std::stop_source stop;
+};
+
 struct WorkerSettings {
   int cameraIndex = 0;
   std::filesystem::path cameraPath;  // a video or a folder of pictures; empty: the webcam
@@ -44,6 +53,7 @@ struct WorkerSettings {
   float viewHeight = 10;
   std::filesystem::path cacheFolder;  // of the feature database; empty: defaultDatabaseFolder()
   TrackerParams tracker;
+  PreparedDatabase prepared;  // none: the worker loads its own
 };
 
 struct TargetEvent {
@@ -102,9 +112,10 @@ class TrackingWorker {
   std::shared_ptr<InjectedFrames> injected_;
   std::unique_ptr<CardTracker> tracker_;
   // Worker thread only:
-  std::future<DatabaseLoad> pending_;
-  std::vector<std::future<DatabaseLoad>> abandoned_;
+  std::shared_future<DatabaseLoad> pending_;
+  std::vector<std::shared_future<DatabaseLoad>> abandoned_;
   size_t pendingTargets_ = 0;
+  bool pendingPrepared_ = false;
   std::set<int> skippedKinds_;
   std::set<std::string> failures_;
 

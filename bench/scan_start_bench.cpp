@@ -5,9 +5,9 @@
 //   first launch    no feature cache yet: the card features are extracted
 //   second launch   the app quit in between (its temporary cache folder
 //                   emptied, as at every quit); median of the runs
-//   as in a window  a second launch with frames paced at 60 a second of
-//                   wall time and the session not waiting for its tracker:
-//                   when the camera picture shows and the card is found
+//   as in a window  second and first launches with frames paced at 60 a
+//                   second of wall time and the session not waiting for its
+//                   tracker: when the camera picture shows and the card is found
 //   feature load    a second launch's feature load on the calling thread,
 //                   whole (the picture files hashed, the cache read, the
 //                   database assembled) and its two main parts
@@ -150,8 +150,14 @@ int main(int argc, char** argv) {
     pacedFound.push_back(l.toFoundMs);
     picture.push_back(l.toPictureMs);
   }
+  // A first launch as in a window, on a cache of its own.
+  auto freshCache = tempDir("cache");
+  ::setenv("XDG_CACHE_HOME", freshCache.c_str(), 1);
+  Launch pacedFirst = enterScanning(frame, true);
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  fs::remove_all(freshCache);
   auto missed = [](const std::vector<double>& v) { return std::any_of(v.begin(), v.end(), [](double x) { return x < 0; }); };
-  if (first.toFoundMs < 0 || missed(found) || missed(pacedFound)) {
+  if (first.toFoundMs < 0 || pacedFirst.toFoundMs < 0 || missed(found) || missed(pacedFound)) {
     std::fprintf(stderr, "scan_start_bench: the card was not found within a minute of scene time\n");
     return 1;
   }
@@ -178,10 +184,11 @@ int main(int argc, char** argv) {
               first.sceneSeconds);
   std::printf("  second launch (median of %zu):             %7.0f ms  (scene clock %.2f s)  target <= 1500 ms  %s\n",
               found.size(), median(found), median(scene), median(found) <= 1500 ? "met" : "MISSED");
-  std::printf("as in a window (frames paced at 60 a second, no lockstep), second launch, median of %zu:\n", pacedFound.size());
-  std::printf("  first camera picture:                    %7.0f ms\n", median(picture));
-  std::printf("  first card found:                        %7.0f ms  (the start-up sequence alone takes 1750 ms)\n",
-              median(pacedFound));
+  std::printf("as in a window (frames paced at 60 a second, no lockstep; the start-up sequence alone takes 1750 ms):\n");
+  std::printf("  second launch (median of %zu): first camera picture %5.0f ms, first card found %5.0f ms\n", pacedFound.size(),
+              median(picture), median(pacedFound));
+  std::printf("  first launch:                 first camera picture %5.0f ms, first card found %5.0f ms\n",
+              pacedFirst.toPictureMs, pacedFirst.toFoundMs);
   std::printf("second launch's feature load, on this thread (%zu cards): %.1f ms %s\n", targets.size(), wholeMs,
               whole.fromCache ? "" : "(NOT from the cache)");
   std::printf("  reading the cache file (%.1f MB):        %7.1f ms  %s\n", fileMb, readMs, read ? "" : why.c_str());
