@@ -345,6 +345,28 @@ TEST_F(WindowTest, TheContentKeepsItsShapeCentredWithBarsAroundIt) {
   EXPECT_EQ(Screen::size(), Vec2(400, 225));
 }
 
+TEST_F(WindowTest, TheWindowFitsTheScreenAtTheContentsShapeAndIsFittedAgainWhenItTurns) {
+  Display display({.headless = false});
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  auto placed = [&] {
+    PixelBox box;
+    SDL_GetWindowPosition(display.window(), &box.x, &box.y);
+    SDL_GetWindowSize(display.window(), &box.width, &box.height);
+    return box;
+  };
+  const PixelBox screen{usable.x, usable.y, usable.w, usable.h};
+  EXPECT_EQ(placed(), fitWindow(screen, {}, contentAspect(Orientation::Portrait)));
+  // As the platform layer does it: the Screen is turned before the display hears of it.
+  Screen::setOrientation(Orientation::LandscapeLeft);
+  display.setOrientation(Orientation::LandscapeLeft);
+  EXPECT_EQ(placed(), fitWindow(screen, {}, contentAspect(Orientation::LandscapeLeft)));
+  // Saying the same orientation again leaves a window the user sized alone.
+  SDL_SetWindowSize(display.window(), 500, 300);
+  display.setOrientation(Orientation::LandscapeLeft);
+  EXPECT_EQ(placed().width, 500);
+}
+
 TEST_F(WindowTest, AStillPictureIsDrawnOnceUntilItOrTheWindowChanges) {
   Display display({.headless = false, .width = 180, .height = 320});
   display.install(world);
