@@ -52,7 +52,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   cli.add_option("--data-dir", dataDir, "Folder of the progress store (default: $XDG_DATA_HOME/tavi, or $TAVI_DATA_DIR)");
   cli.add_option("--assets", assetsDir, "Folder of scenes and assets (default: $TAVI_ASSETS or the built-in assets)");
   cli.add_option("--script", script, "Headless: read requests from FILE instead of standard input")->check(CLI::ExistingFile);
-  cli.add_option("--screen", screen, "Headless screen size WxH (default 1080x1920)");
+  cli.add_option("--screen", screen,
+                 "Screen size WxH: headless, the screen's (default 1080x1920); in a window, the window's (default: as "
+                 "large as the screen allows)");
   cli.add_option("--camera", camera,
                  "Camera of the scanning scene: a webcam index N (/dev/videoN, default 0), or a video file or a folder "
                  "of pictures played in a loop")
