@@ -383,14 +383,24 @@ TEST_F(WindowTest, AStillPictureIsDrawnOnceUntilItOrTheWindowChanges) {
   world.frame(1.0 / 60);
   EXPECT_EQ(display.framesDrawn(), 2);
 
+  // The same triangles over a picture whose pixels changed are another picture.
+  auto picture = Texture::filled(4, 4, red);
+  display.addLayer(1, [&](Painter& p) { fillScreen(p, {1, 1, 1, 1}, picture.get()); });
+  world.frame(1.0 / 60);
+  world.frame(1.0 / 60);
+  EXPECT_EQ(display.framesDrawn(), 3);
+  picture->setPixels(Texture::filled(4, 4, blue)->pixels());
+  world.frame(1.0 / 60);
+  EXPECT_EQ(display.framesDrawn(), 4);
+
   SDL_Event exposed{};
   exposed.type = SDL_WINDOWEVENT;
   exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
   exposed.window.windowID = SDL_GetWindowID(display.window());
   SDL_PushEvent(&exposed);
   world.frame(1.0 / 60);
-  EXPECT_EQ(display.framesDrawn(), 3) << "an uncovered window is drawn again";
-  EXPECT_TRUE(near(at(*display.capture(), 90, 160), green));
+  EXPECT_EQ(display.framesDrawn(), 5) << "an uncovered window is drawn again";
+  EXPECT_TRUE(near(at(*display.capture(), 90, 160), blue));
 }
 
 }  // namespace
