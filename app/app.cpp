@@ -83,7 +83,7 @@ namespace {
 engine::DisplayOptions displayOptions(const Options& options) {
   engine::DisplayOptions d;
   d.headless = options.headless;
-  d.title = "tavi – les cartes de foot";
+  d.title = "tavi - les cartes de foot";
   d.iconFile = (engine::Resources::root() / "Splash" / "logo.png").string();
   // A window takes its size from the screen unless one is asked for.
   if (!options.headless && options.screenGiven) {

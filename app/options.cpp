@@ -83,7 +83,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   cli.add_option("--script", script, "Avec --headless : lit les requêtes dans FICHIER au lieu de l'entrée standard")
       ->check(CLI::ExistingFile.description(""))
       ->type_name("FICHIER");
-  cli.add_option("--screen", screen, "Avec --headless : taille de l'écran LxH (par défaut 1080x1920)")->type_name("LxH");
+  cli.add_option("--screen", screen, "Taille LxH : sans fenêtre, celle de l'écran (par défaut 1080x1920) ; "
+                 "dans une fenêtre, celle de la fenêtre (par défaut : aussi grande que l'écran le permet)")->type_name("LxH");
   cli.add_option("--camera", camera,
                  "Caméra de la scène de scan : une webcam N (/dev/videoN, par défaut 0), ou une vidéo ou un dossier "
                  "d'images lus en boucle")

@@ -27,7 +27,7 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> assetsDir;
   std::optional<std::filesystem::path> script;  // headless: requests from this file instead of standard input
-  int screenWidth = 1080, screenHeight = 1920;  // headless screen
+  int screenWidth = 1080, screenHeight = 1920;  // headless screen; windowed, the window's size when given
   bool screenGiven = false;
   std::filesystem::path cardsOut;  // cards: where the printable pictures go
   std::vector<std::filesystem::path> scanPictures;  // scan: the pictures to look for cards in

@@ -51,6 +51,10 @@ struct Display::State {
   Vec2 shownShake{0, 0};
   PixelBox shownArea;
   bool mustDraw = true;  // the window lost its picture (resized, uncovered) or none was drawn yet
+  // Fitted windows are fitted again once the window manager has put its
+  // frame round them, for the first frames only (with no window manager
+  // there is never a frame).
+  int framelessFrames = 0;
   double lastChange = 0;
 
   ~State() {
@@ -110,15 +114,19 @@ struct Display::State {
   // content then takes its shape inside whatever the window is.
   void fitToScreen() {
     if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
-    int index = std::max(0, SDL_GetWindowDisplayIndex(window));
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(index, &usable) != 0 && SDL_GetDisplayBounds(index, &usable) != 0) return;
     WindowFrame frame;
     if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) frame = {};
-    PixelBox box = fitWindow({usable.x, usable.y, usable.w, usable.h}, frame, contentAspect(Screen::orientation()));
-    SDL_SetWindowSize(window, box.width, box.height);
-    SDL_SetWindowPosition(window, box.x, box.y);
+    auto box = fittedWindow(std::max(0, SDL_GetWindowDisplayIndex(window)), frame);
+    if (!box) return;
+    SDL_SetWindowSize(window, box->width, box->height);
+    SDL_SetWindowPosition(window, box->x, box->y);
     mustDraw = true;
+  }
+
+  static std::optional<PixelBox> fittedWindow(int display, const WindowFrame& frame) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return std::nullopt;
+    return fitWindow({usable.x, usable.y, usable.w, usable.h}, frame, contentAspect(Screen::orientation()));
   }
 
   void setIcon() {
@@ -240,7 +248,18 @@ struct Display::State {
     mustDraw = true;
   }
 
+  void fitOnceFramed() {
+    if (framelessFrames <= 0) return;
+    --framelessFrames;
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return;
+    if (frame.top + frame.left + frame.bottom + frame.right == 0) return;
+    framelessFrames = 0;
+    fitToScreen();
+  }
+
   void pumpEvents(World& world) {
+    fitOnceFramed();
     PointerSpace space = pointerSpace();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -284,18 +303,26 @@ Display::Display(DisplayOptions options) : state_(std::make_shared<State>()) {
 
   const bool fit = !s.options.headless && (s.options.width <= 0 || s.options.height <= 0);
   int w = s.options.width, h = s.options.height;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (w <= 0 || h <= 0) {
     w = s.options.headless ? 1080 : 540;
     h = s.options.headless ? 1920 : 960;
   }
-  // Windowed, shown only once it has its place, so it does not jump.
-  Uint32 flags = s.options.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-  s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  // Placed where it fits from the start; the window manager's frame is
+  // known only once the window exists, so it is fitted again with it.
+  if (fit) {
+    if (auto box = State::fittedWindow(0, {})) x = box->x, y = box->y, w = box->width, h = box->height;
+  }
+  Uint32 flags = s.options.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  s.window = SDL_CreateWindow(s.options.title.c_str(), x, y, w, h, flags);
   if (!s.window) throw DisplayError(std::string("the window could not be created: ") + SDL_GetError());
   if (!s.options.headless) {
     SDL_SetWindowMinimumSize(s.window, 180, 320);
     s.setIcon();
-    if (fit) s.fitToScreen();
+    if (fit) {
+      s.fitToScreen();
+      s.framelessFrames = 120;
+    }
   }
   s.createRenderer();
 
@@ -303,7 +330,6 @@ Display::Display(DisplayOptions options) : state_(std::make_shared<State>()) {
     Screen::setSize(w, h);
     s.area = {0, 0, w, h};
   } else {
-    SDL_ShowWindow(s.window);
     s.followSize();
   }
 }
@@ -394,17 +420,18 @@ void Display::vibrate() {
 
 void Display::setOrientation(Orientation o) {
   State& s = *state_;
-  bool turned = o != Screen::orientation();
   // Headless, the offscreen surface follows the Screen at the next drawing.
   Screen::setOrientation(o);
-  if (s.options.headless || !turned) return;
-  if (s.options.width > 0 && s.options.height > 0) {
-    // A window of the size asked for keeps it, turned.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(s.window, &w, &h);
-    if ((o == Orientation::Portrait) != (h >= w)) SDL_SetWindowSize(s.window, h, w);
-  } else {
-    s.fitToScreen();
+  if (s.options.headless) return;
+  // Scenes say their orientation each time they start: only a window of the
+  // other shape is turned, so one the user sized stays as it is.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(s.window, &w, &h);
+  if ((o == Orientation::Portrait) != (h >= w)) {
+    if (s.options.width > 0 && s.options.height > 0)
+      SDL_SetWindowSize(s.window, h, w);  // a window of the size asked for keeps it, turned
+    else
+      s.fitToScreen();
   }
   s.followSize();
   s.mustDraw = true;

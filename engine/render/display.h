@@ -96,6 +96,7 @@ class Display {
   static constexpr double shakeSeconds = 0.25;
 
   // Turns the screen: portrait is taller than wide, landscape wider than tall.
+  // Windowed, a window of the other shape is fitted to the screen again.
   void setOrientation(Orientation o);
 
   // Number of frames drawn (headless, only screenshots draw; windowed, only
@@ -107,6 +108,7 @@ class Display {
   // Where the content is drawn in the window's pixels (top left origin); the
   // rest is bars. Headless: the whole surface.
   PixelBox contentArea() const;
+  // Windowed: full screen on or off, as F11 does.
   void toggleFullscreen();
 
  private:

@@ -345,6 +345,28 @@ TEST_F(WindowTest, TheContentKeepsItsShapeCentredWithBarsAroundIt) {
   EXPECT_EQ(Screen::size(), Vec2(400, 225));
 }
 
+TEST_F(WindowTest, TheWindowFitsTheScreenAtTheContentsShapeAndIsFittedAgainWhenItTurns) {
+  Display display({.headless = false});
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  auto placed = [&] {
+    PixelBox box;
+    SDL_GetWindowPosition(display.window(), &box.x, &box.y);
+    SDL_GetWindowSize(display.window(), &box.width, &box.height);
+    return box;
+  };
+  const PixelBox screen{usable.x, usable.y, usable.w, usable.h};
+  EXPECT_EQ(placed(), fitWindow(screen, {}, contentAspect(Orientation::Portrait)));
+  // As the platform layer does it: the Screen is turned before the display hears of it.
+  Screen::setOrientation(Orientation::LandscapeLeft);
+  display.setOrientation(Orientation::LandscapeLeft);
+  EXPECT_EQ(placed(), fitWindow(screen, {}, contentAspect(Orientation::LandscapeLeft)));
+  // Saying the same orientation again leaves a window the user sized alone.
+  SDL_SetWindowSize(display.window(), 500, 300);
+  display.setOrientation(Orientation::LandscapeLeft);
+  EXPECT_EQ(placed().width, 500);
+}
+
 TEST_F(WindowTest, AStillPictureIsDrawnOnceUntilItOrTheWindowChanges) {
   Display display({.headless = false, .width = 180, .height = 320});
   display.install(world);
@@ -361,14 +383,24 @@ TEST_F(WindowTest, AStillPictureIsDrawnOnceUntilItOrTheWindowChanges) {
   world.frame(1.0 / 60);
   EXPECT_EQ(display.framesDrawn(), 2);
 
+  // The same triangles over a picture whose pixels changed are another picture.
+  auto picture = Texture::filled(4, 4, red);
+  display.addLayer(1, [&](Painter& p) { fillScreen(p, {1, 1, 1, 1}, picture.get()); });
+  world.frame(1.0 / 60);
+  world.frame(1.0 / 60);
+  EXPECT_EQ(display.framesDrawn(), 3);
+  picture->setPixels(Texture::filled(4, 4, blue)->pixels());
+  world.frame(1.0 / 60);
+  EXPECT_EQ(display.framesDrawn(), 4);
+
   SDL_Event exposed{};
   exposed.type = SDL_WINDOWEVENT;
   exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
   exposed.window.windowID = SDL_GetWindowID(display.window());
   SDL_PushEvent(&exposed);
   world.frame(1.0 / 60);
-  EXPECT_EQ(display.framesDrawn(), 3) << "an uncovered window is drawn again";
-  EXPECT_TRUE(near(at(*display.capture(), 90, 160), green));
+  EXPECT_EQ(display.framesDrawn(), 5) << "an uncovered window is drawn again";
+  EXPECT_TRUE(near(at(*display.capture(), 90, 160), blue));
 }
 
 }  // namespace

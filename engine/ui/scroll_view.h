@@ -47,8 +47,9 @@ class ScrollView : public Component, public BeginDragHandler, public DragHandler
   bool inertia = true;
   // Share of the speed kept after one second of free movement.
   float decelerationRate = 0.135f;
-  // Content units moved per wheel step.
-  float scrollSensitivity = 40;
+  // Content units moved per wheel step: about one row of the app's lists
+  // (entries of 200 to 320 units and their spacing), as a desktop user expects.
+  float scrollSensitivity = 280;
   Event<Vec2> onValueChanged;
 
   Vec2 normalizedPosition() const;

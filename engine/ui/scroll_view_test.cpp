@@ -64,7 +64,7 @@ TEST_F(ScrollTest, WheelScrollsWithinBounds) {
   input().moveMouse(kCentre);
   input().scrollWheel(-1);
   frames();
-  EXPECT_NEAR(s.verticalNormalizedPosition(), 1 - 40.0f / 800, 1e-4);
+  EXPECT_NEAR(s.verticalNormalizedPosition(), 1 - s.scrollSensitivity / 800, 1e-4);
   EXPECT_EQ(told.size(), 1u);
   input().scrollWheel(5);
   frames();
