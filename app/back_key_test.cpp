@@ -42,6 +42,9 @@ TEST(BackKey, EscapePressesTheWayBackOfWhatIsOnTop) {
       {"a milestone notice", {storeInt("CardOpen", 10), load("MainMenu"), run(1.0)}, "/Notice/Panel", "/Canvas/Header",
        "MainMenu"},
       {"the football level list", {load("Football"), run(0.3)}, "", "", "MainMenu"},
+      {"a football match: back to the level list",
+       {load("Football"), run(0.3), click("/Canvas/LevelPanel/Pager/Viewport/Content/Page_1/Grid/Level_1"), run(1.0)}, "",
+       "/Canvas/LevelPanel", "Football"},
       {"a game still to come", {load("Soon"), run(0.3)}, "", "", "MainMenu"},
       {"the main menu: no way back", {}, "", "/Canvas/Header", "MainMenu"},
   };

@@ -14,7 +14,7 @@
 namespace engine {
 
 bool isBackButtonName(std::string_view name) {
-  constexpr std::array<std::string_view, 4> names = {"BackButton", "Close", "CloseButton", "OkButton"};
+  constexpr std::array<std::string_view, 5> names = {"BackButton", "Close", "CloseButton", "OkButton", "LevelsButton"};
   for (auto n : names)
     if (name == n) return true;
   return false;

@@ -17,7 +17,7 @@ class World;
 
 // A button is a way back when its object is named so: BackButton (a page's
 // or a screen's "Retour"), Close or CloseButton (a popup's), OkButton (a
-// notice's only button).
+// notice's only button), LevelsButton (a game's way back to its level list).
 bool isBackButtonName(std::string_view objectName);
 
 // The back button Escape would press now; nullptr when the screen has none.
