@@ -5,10 +5,9 @@
 #include <cmath>
 #include <thread>
 
-#include <opencv2/videoio.hpp>
-
 #include "ar/camera_source.h"
 #include "ar/picture_file.h"
+#include "ar/video_module.h"
 #include "engine/base/log.h"
 
 namespace ar {
@@ -21,23 +20,18 @@ class WebcamSource : public CameraSource {
 
   bool open() override {
     close();
-    auto cap = std::make_unique<cv::VideoCapture>();
-    bool ok = false;
-    try {
-      ok = cap->open(index_, cv::CAP_V4L2);
-      if (ok) {
-        cap->set(cv::CAP_PROP_FRAME_WIDTH, size_.width);
-        cap->set(cv::CAP_PROP_FRAME_HEIGHT, size_.height);
-        // The driver's own queue would hand out stale frames.
-        cap->set(cv::CAP_PROP_BUFFERSIZE, 1);
-      }
-    } catch (const cv::Exception& e) {
-      engine::logWarning("camera {}: {}", index_, e.what());
-      ok = false;
-    }
-    if (!ok) {
+    const VideoModule& module = VideoModule::app();
+    if (!module.loaded()) {
       state_ = CameraState::NoCamera;
-      engine::logWarning("no camera at index {} (/dev/video{}): plug in a webcam or choose another index", index_, index_);
+      engine::logError("{}", module.error());
+      return false;
+    }
+    std::string why;
+    auto cap = module.openDevice(index_, size_, why);
+    if (!cap) {
+      state_ = CameraState::NoCamera;
+      engine::logWarning("no camera at index {} (/dev/video{}: {}): plug in a webcam or choose another index", index_, index_,
+                         why);
       return false;
     }
     capture_ = std::move(cap);
@@ -70,13 +64,7 @@ class WebcamSource : public CameraSource {
     int failures = 0;
     while (running_) {
       cv::Mat m;
-      bool ok = false;
-      try {
-        ok = capture_->read(m) && !m.empty();
-      } catch (const cv::Exception&) {
-        ok = false;
-      }
-      if (!ok) {
+      if (!capture_->read(m)) {
         if (++failures >= 50) {
           engine::logWarning("camera {} stopped delivering pictures", index_);
           state_ = CameraState::Stopped;
@@ -94,7 +82,7 @@ class WebcamSource : public CameraSource {
 
   int index_;
   cv::Size size_;
-  std::unique_ptr<cv::VideoCapture> capture_;
+  std::unique_ptr<VideoStream> capture_;
   std::thread thread_;
   std::atomic<bool> running_{false};
   std::atomic<CameraState> state_{CameraState::Closed};
@@ -159,21 +147,22 @@ class VideoSource : public CameraSource {
   VideoSource(std::filesystem::path file, double fps) : file_(std::move(file)), fps_(fps) {}
 
   bool open() override {
-    capture_ = std::make_unique<cv::VideoCapture>();
-    bool ok = false;
-    try {
-      ok = std::filesystem::is_regular_file(file_) && capture_->open(file_.string(), cv::CAP_ANY) && capture_->read(current_) &&
-           !current_.empty();
-    } catch (const cv::Exception&) {
-      ok = false;
-    }
-    if (!ok) {
+    capture_.reset();
+    std::string why;
+    double native = 0;
+    if (auto kind = notAFile(file_); !kind.empty())
+      why = kind;
+    else if (!VideoModule::app().loaded())
+      why = VideoModule::app().error();
+    else if (auto cap = VideoModule::app().openFile(file_, native, why); cap && cap->read(current_))
+      capture_ = std::move(cap);
+    else if (why.empty())
+      why = "it holds no picture";
+    if (!capture_) {
       state_ = CameraState::Unreadable;
-      engine::logWarning("camera video {} cannot be read: check the path, or use a folder of pictures", file_.string());
-      capture_.reset();
+      engine::logWarning("camera video {} cannot be read ({}): check the path, or use a folder of pictures", file_.string(), why);
       return false;
     }
-    double native = capture_->get(cv::CAP_PROP_FPS);
     if (!(fps_ > 0)) fps_ = native > 0 && native < 240 ? native : 30;
     decoded_ = 0;
     start_ = -1;
@@ -190,10 +179,7 @@ class VideoSource : public CameraSource {
     // Decode forward to the wanted frame; skipped frames are never processed.
     while (decoded_ < wanted) {
       cv::Mat next;
-      if (!capture_->read(next) || next.empty()) {
-        capture_->set(cv::CAP_PROP_POS_FRAMES, 0);
-        if (!capture_->read(next) || next.empty()) break;
-      }
+      if (!capture_->read(next) && !(rewind() && capture_->read(next))) break;
       current_ = next;
       ++decoded_;
     }
@@ -206,9 +192,20 @@ class VideoSource : public CameraSource {
   std::string describe() const override { return "video " + file_.string(); }
 
  private:
+  // Back to the first picture, by opening the file again: every decoder
+  // can, where seeking depends on the file's index.
+  bool rewind() {
+    double ignored = 0;
+    std::string why;
+    auto again = VideoModule::app().openFile(file_, ignored, why);
+    if (!again) return false;
+    capture_ = std::move(again);
+    return true;
+  }
+
   std::filesystem::path file_;
   double fps_;
-  std::unique_ptr<cv::VideoCapture> capture_;
+  std::unique_ptr<VideoStream> capture_;
   cv::Mat current_;
   std::uint64_t decoded_ = 0;
   double start_ = -1;

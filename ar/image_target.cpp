@@ -3,10 +3,10 @@
 #include <fstream>
 #include <iterator>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "ar/content_hash.h"
+#include "ar/picture_codec.h"
 #include "engine/base/log.h"
 #include "engine/files/resources.h"
 
@@ -26,14 +26,7 @@ bool loadTargetPicture(const ImageTarget& target, TargetPicture& out, std::strin
   }
   std::ifstream in(target.picture, std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  cv::Mat decoded;
-  if (!bytes.empty()) {
-    try {
-      decoded = cv::imdecode(bytes, cv::IMREAD_COLOR);
-    } catch (const cv::Exception&) {
-      decoded.release();
-    }
-  }
+  cv::Mat decoded = decodePicture(bytes);
   if (decoded.empty() || decoded.cols < 32 || decoded.rows < 32) {
     error = "image target \"" + target.name + "\": picture " + path +
             " cannot be read as a picture (empty, damaged or too small); replace the file with a PNG or JPEG";

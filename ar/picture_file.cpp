@@ -11,9 +11,8 @@
 #include <system_error>
 
 #include <fmt/format.h>
-#include <opencv2/imgcodecs.hpp>
-
 #include "ar/frame_guard.h"
+#include "ar/picture_codec.h"
 
 namespace ar {
 namespace {
@@ -156,11 +155,7 @@ bool readPictureFile(const std::filesystem::path& file, cv::Mat& bgr, std::strin
       return false;
     }
   }
-  try {
-    bgr = cv::imdecode(cv::Mat(1, int(bytes.size()), CV_8U, bytes.data()), cv::IMREAD_COLOR);
-  } catch (const std::exception&) {  // cv::Exception included: a decoder's refusal
-    bgr.release();
-  }
+  bgr = decodePicture({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
   if (bgr.empty()) {
     problem = std::string("cannot be read as a picture (damaged, or not a picture); ") + kWhatToGive;
     return false;

@@ -1,10 +1,12 @@
 #include "ar/standin_cards.h"
 
 #include <array>
+#include <stdexcept>
 
 #include <fmt/format.h>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "ar/picture_codec.h"
 
 namespace ar {
 namespace {
@@ -139,7 +141,7 @@ std::vector<std::filesystem::path> writeStandInCards(const std::filesystem::path
   std::vector<std::filesystem::path> paths;
   for (int i = 0; i < count; ++i) {
     auto p = folder / fmt::format("card_{:02}.png", i);
-    cv::imwrite(p.string(), makeStandInCard(i));
+    if (auto error = writePng(p, makeStandInCard(i))) throw std::runtime_error(*error);
     paths.push_back(p);
   }
   return paths;

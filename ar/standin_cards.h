@@ -18,6 +18,7 @@ cv::Mat makeStandInCard(int index);
 std::string standInName(int index);
 
 // Writes card_00.png … into `folder` (created if needed); returns the paths.
+// Throws std::runtime_error naming the file when one cannot be written.
 std::vector<std::filesystem::path> writeStandInCards(const std::filesystem::path& folder, int count);
 
 }  // namespace ar

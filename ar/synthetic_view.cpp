@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "ar/picture_codec.h"
 
 namespace ar {
 namespace {
@@ -282,9 +285,10 @@ void degrade(cv::Mat& frame, const Degradation& d, cv::RNG& rng) {
   }
   f.convertTo(frame, CV_8UC3);
   if (d.jpegQuality > 0) {
-    std::vector<uchar> bytes;
-    cv::imencode(".jpg", frame, bytes, {cv::IMWRITE_JPEG_QUALITY, d.jpegQuality});
-    frame = cv::imdecode(bytes, cv::IMREAD_COLOR);
+    std::string error;
+    const std::vector<std::uint8_t> bytes = encodeJpeg(frame, d.jpegQuality, error);
+    if (bytes.empty()) throw std::runtime_error("cannot compress a synthetic view: " + error);
+    frame = decodePicture(bytes);
   }
 }
 

@@ -10,9 +10,6 @@
 
 namespace engine {
 
-namespace {
-
-// An SDL stream that appends what is written to a byte vector.
 SDL_RWops* memoryWriter(std::vector<std::uint8_t>& out) {
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return nullptr;
@@ -23,7 +20,7 @@ SDL_RWops* memoryWriter(std::vector<std::uint8_t>& out) {
     // Only asking where the stream is: PNG is written straight through.
     auto& bytes = *static_cast<std::vector<std::uint8_t>*>(self->hidden.unknown.data1);
     if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return static_cast<Sint64>(bytes.size());
-    return SDL_SetError("the PNG encoder tried to seek");
+    return SDL_SetError("the picture encoder tried to seek");
   };
   rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
   rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
@@ -38,6 +35,8 @@ SDL_RWops* memoryWriter(std::vector<std::uint8_t>& out) {
   };
   return rw;
 }
+
+namespace {
 
 std::string failed(const std::filesystem::path& file, int error) {
   std::string what = "cannot write " + file.string() + ": " + std::strerror(error);

@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
+struct SDL_RWops;
+
 namespace engine {
+
+// An SDL stream that appends what an encoder writes to `out` (which must
+// outlive it); closing the stream frees it. Null when SDL is out of memory.
+SDL_RWops* memoryWriter(std::vector<std::uint8_t>& out);
 
 // The PNG encoding of `width` x `height` RGBA pixels, rows from the top.
 // Empty, with `error` set, when it cannot be made.

@@ -1,0 +1,75 @@
+// The camera module: webcams and video files through OpenCV's video input.
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include <opencv2/videoio.hpp>
+
+#include "ar/video_module_abi.h"
+
+struct tavi_video {
+  cv::VideoCapture capture;
+};
+
+namespace {
+
+void say(char* error, int size, const char* what) {
+  if (error && size > 0) std::snprintf(error, size_t(size), "%s", what);
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) tavi_video* tavi_video_open_device(int index, int width, int height, char* error,
+                                                                            int errorSize) {
+  try {
+    auto video = std::make_unique<tavi_video>();
+    if (!video->capture.open(index, cv::CAP_V4L2)) {
+      say(error, errorSize, "the device does not answer");
+      return nullptr;
+    }
+    video->capture.set(cv::CAP_PROP_FRAME_WIDTH, width);
+    video->capture.set(cv::CAP_PROP_FRAME_HEIGHT, height);
+    // The driver's own queue would hand out stale frames.
+    video->capture.set(cv::CAP_PROP_BUFFERSIZE, 1);
+    return video.release();
+  } catch (const std::exception& e) {
+    say(error, errorSize, e.what());
+    return nullptr;
+  }
+}
+
+__attribute__((visibility("default"))) tavi_video* tavi_video_open_file(const char* path, double* fps, char* error,
+                                                                          int errorSize) {
+  try {
+    auto video = std::make_unique<tavi_video>();
+    if (!video->capture.open(path, cv::CAP_ANY)) {
+      say(error, errorSize, "no video decoder can read it");
+      return nullptr;
+    }
+    const double native = video->capture.get(cv::CAP_PROP_FPS);
+    if (fps) *fps = native > 0 ? native : 0;
+    return video.release();
+  } catch (const std::exception& e) {
+    say(error, errorSize, e.what());
+    return nullptr;
+  }
+}
+
+__attribute__((visibility("default"))) int tavi_video_read(tavi_video* video, cv::Mat* frame) {
+  try {
+    return video && frame && video->capture.read(*frame) && !frame->empty() ? 1 : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+__attribute__((visibility("default"))) void tavi_video_close(tavi_video* video) {
+  try {
+    delete video;
+  } catch (...) {
+  }
+}
+}
