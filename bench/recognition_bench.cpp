@@ -11,6 +11,7 @@
 //   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --share=X --candidates=N
 //           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --tables=N --bits=N
 //           --refine-points=N --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
+//           --stretch=N (grey range below which a frame is stretched, 0: never) --sure-votes=N --frame-fast=N
 //   output: --no-naive (ours only), --dump=DIR (misses and false reports as pictures)
 //
 // Sampling: tilt 0–60° about a random axis, any turn, the card's image
