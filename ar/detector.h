@@ -64,7 +64,7 @@ struct DetectorParams {
   // doubled for a candidate with `sureVotes`. A failing fit runs them all,
   // and most candidates fail.
   int firstPassIterations = 500;
-  int secondPassIterations = 800;
+  int secondPassIterations = 1500;
   int minInliers = 10;
   double ransacPixels = 5.0;
   int robustMethod = 32;       // cv::USAC_DEFAULT (LO-RANSAC); MAGSAC lost cards among many outliers here
