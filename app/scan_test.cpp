@@ -13,6 +13,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
 
 #include "app/e2e_support.h"
 #include "ar/synthetic_view.h"
@@ -218,6 +219,26 @@ TEST_F(ScanningEndToEnd, AFolderOfPicturesGivenAsTheCameraIsScanned) {
   EXPECT_EQ(r.at(found + 1)["activeInHierarchy"], true) << r.stderrText;
   EXPECT_EQ(r.at(found + 2)["value"], 1);
   EXPECT_EQ(r.at(found + 3)["activeInHierarchy"], false) << "the camera works: no message";
+}
+
+TEST_F(ScanningEndToEnd, AVideoGivenAsTheCameraIsScanned) {
+  const cv::Mat held = cv::imread(cameraFrame(pictures.path, "held", 12, kHeld, true).string(), cv::IMREAD_COLOR);
+  const auto video = pictures.path / "held.avi";
+  {
+    cv::VideoWriter out(video.string(), cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10, held.size());
+    ASSERT_TRUE(out.isOpened());
+    for (int i = 0; i < 10; ++i) out.write(held);
+  }
+  auto steps = intoTheScanningScene();
+  const size_t inScene = steps.size() - 1;
+  const size_t found = append(steps, {run(0.3), object("/Canvas/Cards/Card_12/Content"), storeGet("CardOpen", "int"),
+                                      object("/Canvas/CameraMessage")});
+  auto r = tavi::e2e::runTavi(data.path, steps, {"--camera", video.string()});
+  expectInScanningScene(r, inScene);
+  EXPECT_EQ(r.at(found + 1)["activeInHierarchy"], true) << r.stderrText;
+  EXPECT_EQ(r.at(found + 2)["value"], 1);
+  EXPECT_EQ(r.at(found + 3)["activeInHierarchy"], false) << "the video plays: no message";
+  EXPECT_EQ(r.stderrText.find("camera module"), std::string::npos) << r.stderrText;
 }
 
 TEST(CameraOption, AWrongValueIsAUsageErrorThatSaysWhatWasGiven) {

@@ -150,10 +150,13 @@ class VideoSource : public CameraSource {
     capture_.reset();
     std::string why;
     double native = 0;
+    if (!VideoModule::app().loaded()) {
+      state_ = CameraState::Unreadable;
+      engine::logError("{}", VideoModule::app().error());
+      return false;
+    }
     if (auto kind = notAFile(file_); !kind.empty())
       why = kind;
-    else if (!VideoModule::app().loaded())
-      why = VideoModule::app().error();
     else if (auto cap = VideoModule::app().openFile(file_, native, why); cap && cap->read(current_))
       capture_ = std::move(cap);
     else if (why.empty())

@@ -45,7 +45,8 @@ class CameraSource {
 };
 
 // The webcam with that index, through V4L2, asked for 640×480. Captures on
-// its own thread from open() to close().
+// its own thread from open() to close(). Webcams and video files go through
+// the camera module (ar/video_module.h); folders of pictures do not.
 std::unique_ptr<CameraSource> makeWebcamSource(int index, cv::Size size = {640, 480});
 // A video file (at its own rate when `fps` is 0), or a folder of pictures
 // played in name order (30 a second when `fps` is 0); looping.

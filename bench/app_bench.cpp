@@ -5,7 +5,10 @@
 //                          the first frame, wait for the reply (median of runs)
 //   idle main-menu frame   CPU time of one headless frame (layout, pointer,
 //                          steps; no drawing) with the main menu loaded
-//   main menu, drawn       one frame drawn into the offscreen renderer
+//   main menu, drawn       one frame drawn into the offscreen renderer, read
+//                          back and written as a PNG file (a screenshot)
+//   PNG encoding           of that screenshot alone: the larger part of both
+//                          the figure above and the start to first frame
 //   peak resident memory   after loading the main menu and drawing it
 //
 // Usage: bench_app_bench [--benchmark_min_time=S]  (a small S runs fewer repetitions)
@@ -26,8 +29,12 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "app/app.h"
 #include "engine/base/log.h"
+#include "engine/render/png_file.h"
 
 extern char** environ;
 
@@ -49,6 +56,25 @@ double median(std::vector<double> v) {
 std::filesystem::path tempDir() {
   char tmpl[] = "/tmp/tavi-bench-XXXXXX";
   return ::mkdtemp(tmpl);
+}
+
+// Milliseconds to encode the PNG file's picture again, averaged over `runs`.
+double pngEncodingMs(const std::string& file, int runs) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  SDL_FreeSurface(loaded);
+  if (!rgba) return -1;
+  std::vector<std::uint8_t> px(size_t(rgba->w) * size_t(rgba->h) * 4);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(px.data() + size_t(y) * size_t(rgba->w) * 4, static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                size_t(rgba->w) * 4);
+  const int w = rgba->w, h = rgba->h;
+  SDL_FreeSurface(rgba);
+  std::string error;
+  auto t0 = Clock::now();
+  for (int i = 0; i < runs; ++i)
+    if (engine::encodePng(px.data(), w, h, error).empty()) return -1;
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / runs;
 }
 
 // Milliseconds from spawning the program to its reply for a first-frame screenshot.
@@ -116,7 +142,7 @@ int main(int argc, char** argv) {
   tavi::Options options;
   options.headless = true;
   options.dataDir = data;
-  double idleMs = 0, drawnMs = 0;
+  double idleMs = 0, drawnMs = 0, encodingMs = 0;
   long rssKb = 0;
   {
     tavi::App app(options);
@@ -134,6 +160,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < draws; ++i) app.screenshot(shot);
     drawnMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / draws;
     rssKb = peakResidentKb();
+    encodingMs = pngEncodingMs(shot, draws);
   }
   std::filesystem::remove_all(data);
 
@@ -142,6 +169,7 @@ int main(int argc, char** argv) {
   std::printf("idle main-menu frame, CPU time:                     %.3f ms  target <= 1 ms    %s\n", idleMs,
               idleMs <= 1 ? "met" : "MISSED");
   std::printf("main-menu frame drawn and read back (1080x1920):     %.1f ms\n", drawnMs);
+  std::printf("  of which encoding the PNG file:                    %.1f ms\n", encodingMs);
   std::printf("peak resident memory in the main menu:               %.1f MB  target <= 110 MB  %s\n", rssKb / 1024.0,
               rssKb / 1024.0 <= 110 ? "met" : "MISSED");
 #ifndef NDEBUG

@@ -45,7 +45,12 @@ __attribute__((visibility("default"))) tavi_video* tavi_video_open_file(const ch
                                                                           int errorSize) {
   try {
     auto video = std::make_unique<tavi_video>();
-    if (!video->capture.open(path, cv::CAP_ANY)) {
+    // File decoders only: "any" would also probe for USB and network
+    // cameras, slowly, with a path that is not theirs.
+    bool opened = false;
+    for (int decoder : {cv::CAP_FFMPEG, cv::CAP_GSTREAMER, cv::CAP_OPENCV_MJPEG})
+      if (!opened) opened = video->capture.open(path, decoder);
+    if (!opened) {
       say(error, errorSize, "no video decoder can read it");
       return nullptr;
     }
