@@ -113,9 +113,10 @@ TEST_F(ScanningEndToEnd, AFedCardIsShownOnItCollectedOnceAndItsPopupOpensFourSec
 
   auto steps = intoTheScanningScene();
   const size_t inScene = steps.size() - 1;
-  const size_t nothing = append(steps, {camera({empty}), run(0.2), object(content), storeGet("CardOpen", "int")});
+  const size_t nothing = append(steps, {camera({empty}), run(0.2), object(content), storeGet("CardOpen", "int"),
+                                        object("/Canvas/Hint")});
   const size_t first = append(steps, {camera({held}), run(0.1), object(content), text(content + "/Badge/Name"), name,
-                                      storeGet("CardOpen", "int"), object("/Canvas/Popup")});
+                                      storeGet("CardOpen", "int"), object("/Canvas/Popup"), object("/Canvas/Hint")});
   // The popup: 4 s after the finding, not before.
   const size_t popup = append(steps, {run(3.85), object("/Canvas/Popup"), run(0.2), object("/Canvas/Popup"),
                                       text("/Canvas/Popup/Card/Name"), op("analytics"), op("vibrations")});
@@ -129,6 +130,8 @@ TEST_F(ScanningEndToEnd, AFedCardIsShownOnItCollectedOnceAndItsPopupOpensFourSec
   EXPECT_EQ(r.at(nothing)["frames"], 1) << r.at(nothing).dump();
   EXPECT_EQ(r.at(nothing + 2)["activeInHierarchy"], false) << "a picture without a card finds nothing";
   EXPECT_TRUE(r.at(nothing + 3)["value"].is_null());
+  EXPECT_EQ(r.at(nothing + 4)["activeInHierarchy"], true) << "with no card in view the screen asks for one";
+  EXPECT_EQ(r.at(first + 7)["activeInHierarchy"], false) << "no asking for a card while one is on screen";
 
   ASSERT_EQ(r.at(first + 2)["activeInHierarchy"], true) << "the card is found within 0.1 s\n" << r.stderrText;
   auto rect = r.at(first + 2)["screenRect"];

@@ -109,6 +109,11 @@ void ArSession::stop() {
 
 std::string ArSession::status() const { return worker_ ? worker_->status() : stoppedStatus_; }
 
+bool ArSession::anyTracked() const {
+  auto* t = tracker.get();
+  return running() && t && t->anyTracked();
+}
+
 bool ArSession::waitUntilReady(double timeoutSeconds) const { return worker_ && worker_->waitUntilReady(timeoutSeconds); }
 
 void ArSession::update() {

@@ -60,6 +60,8 @@ class ArSession : public engine::Component {
   // Bounded wait until the targets' features are ready (tests, tools).
   bool waitUntilReady(double timeoutSeconds) const;
   TrackingWorker* worker() const { return worker_.get(); }
+  // True while the session runs and one of its targets is tracked.
+  bool anyTracked() const;
 
   static void describe(engine::Describe<ArSession>& d) {
     d.field("cameraIndex", &ArSession::cameraIndex)

@@ -42,6 +42,12 @@ std::vector<ImageTargetBehaviour*> ImageTracker::behaviours() const {
   return out;
 }
 
+bool ImageTracker::anyTracked() const {
+  for (auto& r : targets_)
+    if (auto* t = r.get(); t && t->isTracked()) return true;
+  return false;
+}
+
 void ImageTracker::deliver(const TargetEvent& event) {
   for (auto* t : behaviours()) {
     if (t->targetName != event.name) continue;

@@ -32,6 +32,8 @@ class ImageTracker : public engine::Component {
   // Changes whenever a target is added or removed.
   std::uint64_t version() const { return version_; }
   std::vector<ImageTargetBehaviour*> behaviours() const;
+  // True while at least one of the targets is tracked.
+  bool anyTracked() const;
 
   // Calls the tracking callbacks of the targets named in the event.
   void deliver(const TargetEvent& event);

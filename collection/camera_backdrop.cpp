@@ -130,7 +130,9 @@ void CameraBackdrop::showStatus() {
   if (show && label->text != status) label->setText(status);
   engine::SceneObject* panel = messageObject();
   if (panel->activeSelf() != show) panel->setActive(show);
-  if (auto* h = hint.get(); h && h->activeSelf() == show) h->setActive(!show);
+  // Asking for a card while one is on screen would only puzzle the child.
+  const bool askForCard = !show && !(s && s->anyTracked());
+  if (auto* h = hint.get(); h && h->activeSelf() != askForCard) h->setActive(askForCard);
   if (auto* a = advice.get()) {
     const auto state = s && s->worker() ? s->worker()->cameraState() : ar::CameraState::Closed;
     const bool noCamera = show && (state == ar::CameraState::NoCamera || state == ar::CameraState::Unreadable ||
