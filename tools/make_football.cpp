@@ -71,7 +71,7 @@ constexpr float kFigureRadius = 0.5f;
 // figure in: one size, so what is seen is what answers.
 constexpr float kGlowRadius = 0.9f;
 constexpr int kSpritePixelsPerUnit = 100;
-constexpr V2 kWallPictureSize{0.4f, 0.6f};  // the board picture: 40 x 60 pixels
+constexpr V2 kWallPictureSize{0.4f, 0.6f};  // the lying board picture: 40 x 60 pixels
 constexpr float kBallRadius = 0.3f;
 constexpr float kPickupRadius = 0.35f;
 constexpr float kBannerHeight = -7.1f;  // the banners' middle, over the bottom wall
@@ -333,16 +333,14 @@ J wall(const std::string& name, const std::string& tag, V2 centre, V2 size, cons
 }
 
 // A wall of the frame, drawn as a board: the board picture (one unit long,
-// 0.6 thick) stretched along the wall and turned with it when it stands.
+// 0.6 thick; its standing form for a standing wall) stretched to the wall.
 J board(const std::string& name, const std::string& tag, V2 centre, V2 size, double restitution = 0.5) {
   J o = wall(name, tag, centre, size, nullptr, restitution);
   const bool standing = size.y > size.x;
-  const float along = standing ? size.y : size.x, across = standing ? size.x : size.y;
-  J picture{{"name", "Picture"}, {"position", vec3(0, 0, 0)}};
-  if (standing) picture["rotation"] = vec3(0, 0, 90);
-  picture["scale"] = vec3(along / kWallPictureSize.x, across / kWallPictureSize.y, 1);
-  picture["components"] = J::array({sprite("wall", 2)});
-  o["children"] = J::array({std::move(picture)});
+  const V2 picture = standing ? V2{kWallPictureSize.y, kWallPictureSize.x} : kWallPictureSize;
+  J child{{"name", "Picture"}, {"position", vec3(0, 0, 0)}, {"scale", vec3(size.x / picture.x, size.y / picture.y, 1)}};
+  child["components"] = J::array({sprite(standing ? "wall_standing" : "wall", 2)});
+  o["children"] = J::array({std::move(child)});
   return o;
 }
 
@@ -592,12 +590,27 @@ tools::Raster bannerPicture(const std::string& text, std::uint32_t colour) {
 
 // A board of the pitch's frame seen from above, one unit long and as thick
 // as the walls: the same along its length, so a wall stretches it to its
-// own size (its long sides lit and shaded, its face painted).
-tools::Raster wallPicture() {
-  tools::Raster r(40, 60);
-  r.fillRect(0, 0, 40, 60, rgba(0x1f2b38));
-  r.verticalGradient(0, 6, 40, 48, rgba(0xf4f6f8), rgba(0xb9c2cc));
-  r.fillRect(0, 26, 40, 8, rgba(0xd23c3c));
+// own size (its long sides shaded, its face painted with a stripe). A
+// standing board is the same picture a quarter turned, drawn as its own
+// picture so the wall is only stretched, never turned.
+tools::Raster wallPicture(bool standing) {
+  const int w = standing ? 60 : 40, h = standing ? 40 : 60;
+  tools::Raster r(w, h);
+  r.fillRect(0, 0, static_cast<float>(w), static_cast<float>(h), rgba(0x1f2b38));
+  for (int i = 6; i < 54; ++i) {
+    // The face: lit on one long side, shaded towards the other.
+    const float f = static_cast<float>(i - 6) / 47;
+    const auto mix = [&](int a, int b) { return static_cast<std::uint32_t>(a + (b - a) * f); };
+    const std::uint32_t rgb = (mix(0xf4, 0xb9) << 16) | (mix(0xf6, 0xc2) << 8) | mix(0xf8, 0xcc);
+    if (standing)
+      r.fillRect(static_cast<float>(i), 0, 1, static_cast<float>(h), rgba(rgb));
+    else
+      r.fillRect(0, static_cast<float>(i), static_cast<float>(w), 1, rgba(rgb));
+  }
+  if (standing)
+    r.fillRect(26, 0, 8, static_cast<float>(h), rgba(0xd23c3c));
+  else
+    r.fillRect(0, 26, static_cast<float>(w), 8, rgba(0xd23c3c));
   return r;
 }
 
@@ -701,7 +714,8 @@ void writePictures(const fs::path& dir) {
     save(shadow, "ball_shadow");
   }
   save(glowPicture(0xfff27a, static_cast<int>(2 * kGlowRadius * kSpritePixelsPerUnit), 0.55f), "glow");
-  save(wallPicture(), "wall");
+  save(wallPicture(false), "wall");
+  save(wallPicture(true), "wall_standing");
   save(arrowPicture(), "arrow");
   save(shootCirclePicture(), "shoot_circle");
   save(goalLightPicture(), "goal_light");
