@@ -38,7 +38,7 @@ TEST(FootballTypes, EachTypeIsKnownByNameWithItsFieldsAndMethods) {
       {"GoalLightFx", Kind::Component, {}, {}},
       {"CameraShake", Kind::Component, {}, {}},
       {"playerController", Kind::Component,
-       {"selectionCircle", "currentDistance", "safeDistance", "pwr", "shootDirectionVector"}, {}},
+       {"selectionCircle", "currentDistance", "safeDistance", "pwr", "shootDirectionVector", "pressRadius"}, {}},
       {"playerColliderManager", Kind::Component, {"unitsBallHit", "unitsGeneralHit", "unitsBorderHit"}, {}},
       {"mouseFollow", Kind::Component, {"tmpPosition"}, {}},
       {"LevelStructure", Kind::Record, {"LevelAlignment", "LevelPrefab"}, {}},

@@ -111,6 +111,8 @@ void playerController::onLateFrame() {
 bool playerController::pointerIsOnFigure(engine::Vec2 screen) const {
   auto world = football::pointerWorldPoint(screen);
   if (!world) return false;
+  const engine::Vec3 at = object().position();
+  if (glm::length(engine::Vec2{world->x - at.x, world->y - at.y}) <= pressRadius) return true;
   auto* physics = engine::PhysicsWorld::find(engine::World::current());
   if (!physics) return false;
   for (engine::Collider* c : physics->overlapPoint({world->x, world->y}, false))
@@ -193,7 +195,8 @@ void playerController::describe(engine::Describe<playerController>& d) {
       .field("currentDistance", &playerController::currentDistance)
       .field("safeDistance", &playerController::safeDistance)
       .field("pwr", &playerController::pwr)
-      .field("shootDirectionVector", &playerController::shootDirectionVector);
+      .field("shootDirectionVector", &playerController::shootDirectionVector)
+      .field("pressRadius", &playerController::pressRadius);
 }
 
 // ---------------------------------------------------------------- playerColliderManager

@@ -71,6 +71,10 @@ class playerController : public engine::Component {
   float safeDistance = 0;
   float pwr = 0.1f;
   engine::Vec3 shootDirectionVector{0, 0, 0};
+  // How far from the figure's centre a press takes it, in pitch units: the
+  // size of its drawn glow, so what shows as the figure answers the press
+  // (the collider, smaller, always does too).
+  float pressRadius = 0;
   inline static bool canShoot = false;
   inline static bool showPlayerGlow = true;
   // What the development aid's ray from the figure towards the mirrored point hit.

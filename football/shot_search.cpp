@@ -5,11 +5,21 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
+#include "engine/physics/circle_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_types.h"
+#include "engine/render/screen.h"
+#include "engine/text/text_types.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_types.h"
 #include "football/football_level.h"
+#include "football/football_types.h"
 #include "football/global_game_manager.h"
 #include "football/player_controller.h"
 
@@ -19,6 +29,22 @@ std::string Mirroring::describe() const {
   if (x > 0 && y > 0) return "as authored";
   if (x < 0 && y < 0) return "mirrored both ways";
   return x < 0 ? "mirrored left-right" : "mirrored top-bottom";
+}
+
+void registerTypesForShotSearch() {
+  engine::AudioSystem::setSilent(true);
+  engine::AudioSystem::registerFileTypes();
+  engine::registerRenderTypes();
+  engine::registerUiTypes();
+  engine::registerImageType();
+  engine::registerTextTypes();
+  engine::registerAudioTypes();
+  engine::registerPhysicsTypes();
+  registerFootballTypes();
+}
+
+bool PitchView::usable(engine::Vec2 p) {
+  return p.x >= 0 && p.x < kWidth && p.y >= 0 && p.y < kHeight - kBannerPixels;
 }
 
 const std::vector<Mirroring>& allMirrorings() {
@@ -50,8 +76,23 @@ struct SavedShootingFlags {
   }
 };
 
-// A world holding only what a shot needs: the physics, a match manager, the
-// drag point the shooting control reads, and the mirrored level copy.
+// The screen the search plays on, for the length of a play.
+struct ScreenSize {
+  int width = engine::Screen::width(), height = engine::Screen::height();
+  ScreenSize() { engine::Screen::setSize(PitchView::kWidth, PitchView::kHeight); }
+  ~ScreenSize() { engine::Screen::setSize(width, height); }
+};
+
+// Frames the pointer takes from the press to the drag point.
+constexpr int kDragFrames = 6;
+// A play ends at the latest this long after the window, should the match
+// manager never count the miss (a window it could not reach).
+constexpr double kWindowSlack = 1.0;
+
+engine::Vec2 wholePixel(engine::Vec2 p) { return {std::round(p.x), std::round(p.y)}; }
+
+// A world holding only what a shot needs: the physics, the scene's camera, a
+// match manager, the pointer's drag point, and the mirrored level copy.
 class Pitch {
  public:
   Pitch(const engine::SceneObject& level, Mirroring m) {
@@ -64,10 +105,19 @@ class Pitch {
     manager_ = manager;
     // One silent clip each, so the goal plays nothing and warns of nothing.
     manager->goalSfx = manager->goalHappenedSfx = {GlobalGameManager::Clip{}};
+    // With no lives the first miss ends the match: that is the miss signal.
+    manager->OnLose.addListener([this] { missed_ = true; });
+    engine::SceneObject& eye = engine::SceneObject::create("Camera");
+    eye.setPosition({PitchView::kCameraX, PitchView::kCameraY, PitchView::kCameraZ});
+    camera_ = eye.addComponent<engine::Camera>();
+    camera_->orthographicSize = PitchView::kOrthographicSize;
     dragPoint_ = &engine::SceneObject::create("DragPoint");
     dragPoint_->setTag("mouseHelperBegin");
+    dragPoint_->setPosition({0, 0, -0.5f});
+    dragPoint_->addComponent<mouseFollow>();
     level_ = &world_.instantiate(level);
-    if (auto* shown = level_->getComponent<FootballLevel>()) shown->LevelAligment(m.x, m.y);
+    shown_ = level_->getComponent<FootballLevel>();
+    if (shown_) shown_->LevelAligment(m.x, m.y);
     players_ = childrenTagged(*level_, "Player");
     auto balls = childrenTagged(*level_, "ball");
     auto goals = childrenTagged(*level_, "opponentGoalTrigger");
@@ -80,35 +130,68 @@ class Pitch {
         bodies_.push_back(body);
   }
 
+  // Where the camera shows a point of the pitch, in whole screen pixels.
+  engine::Vec2 pixelOf(engine::Vec3 p) const { return wholePixel(camera_->worldToScreen(p)); }
+
   ShotOutcome play(const Shot& shot, double window, double frame) {
     if (shot.figure < 0 || shot.figure >= static_cast<int>(players_.size()))
       throw std::invalid_argument(level_->name() + " has no figure " + std::to_string(shot.figure) +
                                   " tagged \"Player\" (it has " + std::to_string(players_.size()) + ")");
-    world_.frame(frame);  // the pieces' first frame: the ball takes its drag and mass
     engine::SceneObject& figure = *players_[static_cast<size_t>(shot.figure)];
     auto* control = figure.getComponent<playerController>();
     if (!control) throw std::invalid_argument(figure.name() + " has no playerController");
-    // As the level-shown callback does, then one drag update and the release.
-    manager_->goalHappened = false;
-    playerController::canShoot = true;
-    const engine::Vec3 at = figure.position();
-    dragPoint_->setPosition({at.x + shot.drag.x, at.y + shot.drag.y, -0.5f});
-    control->OnMouseDrag();
-    control->OnMouseUp();
-
     ShotOutcome out;
-    out.closest = distanceToGoal();
-    const double start = world_.time();
-    while (world_.time() - start < window) {
-      world_.frame(frame);
-      out.closest = std::min(out.closest, distanceToGoal());
-      out.seconds = world_.time() - start;
-      if (manager_->goalHappened) {
-        out.goal = true;
-        break;
-      }
-      if (out.seconds > 0.1 && allStill()) break;
+    const engine::Vec3 at = figure.position();
+    const engine::Vec2 press = pixelOf(at);
+    const engine::Vec2 release = pixelOf({at.x + shot.drag.x, at.y + shot.drag.y, at.z});
+    if (!PitchView::usable(press) || !PitchView::usable(release)) {
+      out.reachable = false;
+      out.closest = distanceToGoal();
+      return out;
     }
+    manager_->shootCheckWait = static_cast<float>(window);
+
+    // The level grows in as the builder shows it; the match's level-shown
+    // callback then lets the user shoot.
+    bool shown = !shown_;
+    if (shown_)
+      football::runDetached(shown_->Show([this, &shown] {
+        manager_->goalHappened = false;
+        playerController::canShoot = true;
+        shown = true;
+      }));
+    else
+      playerController::canShoot = true;
+    for (int i = 0; i < 600 && !shown; ++i) world_.frame(frame);
+    if (!shown) throw std::logic_error(level_->name() + " never finished growing in");
+
+    // The pointer: pressed on the figure, moved to the drag point, let go.
+    engine::Input& input = world_.input();
+    input.moveMouse(press);
+    input.pressMouse(0);
+    world_.frame(frame);
+    for (int i = 1; i <= kDragFrames; ++i) {
+      input.moveMouse(press + (release - press) * (static_cast<float>(i) / kDragFrames));
+      world_.frame(frame);
+    }
+    input.releaseMouse(0);
+    out.closest = distanceToGoal();
+    world_.frame(frame);  // the release frame: the shot leaves and its window opens
+    if (playerController::canShoot) {
+      // The press missed the figure, or the drag was too short to shoot.
+      out.closest = std::min(out.closest, distanceToGoal());
+      return out;
+    }
+    out.frames = 1;
+    out.seconds = world_.deltaTime();
+    while (!manager_->goalHappened && !missed_ && out.seconds < window + kWindowSlack) {
+      if (out.seconds > 0.1 && allStill()) break;
+      world_.frame(frame);
+      ++out.frames;
+      out.seconds += world_.deltaTime();
+      out.closest = std::min(out.closest, distanceToGoal());
+    }
+    out.goal = manager_->goalHappened;
     return out;
   }
 
@@ -126,21 +209,19 @@ class Pitch {
   }
 
   SavedShootingFlags flags_;
+  ScreenSize screen_;
   engine::World world_;
   GlobalGameManager* manager_ = nullptr;
+  engine::Camera* camera_ = nullptr;
   engine::SceneObject* dragPoint_ = nullptr;
   engine::SceneObject* level_ = nullptr;
+  FootballLevel* shown_ = nullptr;
   engine::SceneObject* ball_ = nullptr;
   engine::Vec3 goal_{0, 0, 0};
   std::vector<engine::SceneObject*> players_;
   std::vector<engine::Body2D*> bodies_;
+  bool missed_ = false;
 };
-
-// The pointer offset that sends a figure off at `degrees` after a drag of `length`.
-engine::Vec2 dragFor(float degrees, float length) {
-  const float r = degrees * kPi / 180;
-  return {-std::cos(r) * length, -std::sin(r) * length};
-}
 
 struct Candidate {
   int figure;
@@ -150,11 +231,28 @@ struct Candidate {
 
 }  // namespace
 
-std::vector<engine::Vec3> playerPositions(const engine::SceneObject& level, Mirroring m) {
+engine::Vec2 dragFor(float degrees, float length) {
+  const float r = degrees * kPi / 180;
+  return {-std::cos(r) * length, -std::sin(r) * length};
+}
+
+PitchPieces pitchPieces(const engine::SceneObject& level, Mirroring m) {
   Pitch pitch(level, m);
-  std::vector<engine::Vec3> at;
-  for (engine::SceneObject* p : pitch.players()) at.push_back(p->position());
-  return at;
+  auto radius = [](const engine::SceneObject& o) {
+    auto* c = o.getComponent<engine::CircleCollider2D>();
+    return c ? c->radius() : 0.0f;
+  };
+  PitchPieces pieces;
+  pieces.ball = pitch.ball().position();
+  for (engine::SceneObject* p : pitch.players()) {
+    pieces.players.push_back(p->position());
+    pieces.touching.push_back(radius(*p) + radius(pitch.ball()));
+  }
+  return pieces;
+}
+
+std::vector<engine::Vec3> playerPositions(const engine::SceneObject& level, Mirroring m) {
+  return pitchPieces(level, m).players;
 }
 
 ShotOutcome playShot(const engine::SceneObject& level, Mirroring m, const Shot& shot, double window, double frame) {
@@ -166,14 +264,13 @@ SearchResult findWinningShot(const engine::SceneObject& level, Mirroring m, doub
   SearchResult result;
   result.best.closest = std::numeric_limits<float>::max();
   // Where the figures and the ball stand in this orientation, from one copy.
-  std::vector<float> towardBall;
-  {
-    Pitch pitch(level, m);
-    const engine::Vec3 ball = pitch.ball().position();
-    for (engine::SceneObject* p : pitch.players()) {
-      const engine::Vec3 d = ball - p->position();
-      towardBall.push_back(std::atan2(d.y, d.x) * 180 / kPi);
-    }
+  const PitchPieces pieces = pitchPieces(level, m);
+  std::vector<float> towardBall, contactCone;
+  for (size_t f = 0; f < pieces.players.size(); ++f) {
+    const engine::Vec3 d = pieces.ball - pieces.players[f];
+    towardBall.push_back(std::atan2(d.y, d.x) * 180 / kPi);
+    const float distance = std::max(glm::length(engine::Vec2{d.x, d.y}), 1e-3f);
+    contactCone.push_back(std::asin(std::min(1.0f, pieces.touching[f] / distance)) * 180 / kPi);
   }
   const int figures = static_cast<int>(towardBall.size());
   Candidate bestTried{0, 0, 0};
@@ -191,20 +288,28 @@ SearchResult findWinningShot(const engine::SceneObject& level, Mirroring m, doub
 
   // 1. The obvious aim: straight through the ball, then a little either side.
   for (int f = 0; f < figures; ++f)
-    for (float length : {3.0f, 2.4f})
+    for (float length : {3.05f, 2.4f})
       for (float offset : {0.0f, 1.5f, -1.5f, 3.0f, -3.0f})
         if (attempt({f, towardBall[static_cast<size_t>(f)] + offset, length})) return result;
-  // 2. Every direction, at a few strengths.
+  // 2. Across the cone in which the figure meets the ball: the ball struck
+  // off-centre, past an opponent or off a wall.
+  for (int f = 0; f < figures; ++f) {
+    const float half = contactCone[static_cast<size_t>(f)];
+    for (float length : {3.05f, 2.2f})
+      for (float offset = -half; offset <= half; offset += 2.0f)
+        if (attempt({f, towardBall[static_cast<size_t>(f)] + offset, length})) return result;
+  }
+  // 3. Every direction, at a few strengths.
   for (int f = 0; f < figures; ++f)
-    for (float length : {3.0f, 2.2f, 1.4f})
+    for (float length : {3.05f, 2.2f, 1.4f})
       for (float degrees = 0; degrees < 360; degrees += 7.5f)
         if (attempt({f, degrees, length})) return result;
-  // 3. Finer and finer around the closest miss so far.
+  // 4. Finer and finer around the closest miss so far.
   for (float step : {2.0f, 0.75f, 0.25f}) {
     const Candidate centre = bestTried;
     for (int i = -3; i <= 3; ++i)
       for (float dl : {0.0f, -0.3f, 0.3f}) {
-        const float length = std::clamp(centre.length + dl * step, 0.8f, 3.0f);
+        const float length = std::clamp(centre.length + dl * step, 0.8f, 3.05f);
         if (attempt({centre.figure, centre.degrees + static_cast<float>(i) * step, length})) return result;
       }
   }

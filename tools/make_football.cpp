@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/log.h"
+#include "engine/files/resources.h"
+#include "football/shot_tolerance.h"
 #include "tools/support/prng.h"
 #include "tools/support/raster.h"
 
@@ -47,7 +51,6 @@ V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
 V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
 V2 operator*(V2 a, float k) { return {a.x * k, a.y * k}; }
 float length(V2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
-V2 unit(V2 a) { return a * (1.0f / length(a)); }
 float distanceToSegment(V2 p, V2 a, V2 b) {
   V2 ab = b - a;
   float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
@@ -64,6 +67,11 @@ constexpr float kHalfWidth = 13.0f;   // the side walls' inner faces
 constexpr float kHalfHeight = 7.0f;   // the long walls' inner faces
 constexpr float kMouth = 2.0f;        // the goal mouth runs from -2 to 2
 constexpr float kFigureRadius = 0.5f;
+// The glow under a figure that may shoot, and the area a press takes the
+// figure in: one size, so what is seen is what answers.
+constexpr float kGlowRadius = 0.9f;
+constexpr int kSpritePixelsPerUnit = 100;
+constexpr V2 kWallPictureSize{0.4f, 0.6f};  // the lying board picture: 40 x 60 pixels
 constexpr float kBallRadius = 0.3f;
 constexpr float kPickupRadius = 0.35f;
 constexpr float kBannerHeight = -7.1f;  // the banners' middle, over the bottom wall
@@ -71,106 +79,154 @@ constexpr float kBannerHeight = -7.1f;  // the banners' middle, over the bottom 
 // ---------------------------------------------------------------- layouts
 
 struct Layout {
-  std::vector<V2> users;  // the first one makes the intended shot
+  std::vector<V2> users;  // in child order
   V2 ball;
   std::vector<V2> opponents;
   std::optional<V2> pickup;
 };
 
-const int kOpponents[32] = {0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 5, 5, 5,
-                            5, 6, 6, 6, 6, 7, 7, 7, 7, 8, 8, 8, 8, 9, 9, 9};
+// What a level asks of the player. Straight: the figure nearest the ball
+// stands behind it on a line into the goal. Around: an opponent stands on
+// that line, so the ball must be struck off-centre past it (or off a wall).
+// OtherFigure: the figure nearest the ball stands beside it, where its shot
+// sends the ball away from the goal; the second figure, further back, is
+// lined up with the goal.
+enum class Kind { Straight, Around, OtherFigure };
+
+// Levels 1 to 8 teach with straight shots; from level 9 on, more and more
+// levels of each page of eight need another shot.
+Kind kindOf(int number) {
+  static const char* plan =
+      "SSSSSSSS"   //  1- 8
+      "SASOSASS"   //  9-16
+      "ASOSASSO"   // 17-24
+      "AOASASOA";  // 25-32
+  switch (plan[number - 1]) {
+    case 'A': return Kind::Around;
+    case 'O': return Kind::OtherFigure;
+    default: return Kind::Straight;
+  }
+}
+
+const int kOpponents[32] = {0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5,
+                            5, 5, 5, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 8, 8};
 
 bool insidePitch(V2 p, float margin) {
   return p.x > -kHalfWidth + margin && p.x < kHalfWidth - margin && std::abs(p.y) < kHalfHeight - margin;
 }
 
-Layout layoutLevel(int number) {
-  const float d = static_cast<float>(number - 1) / 31.0f;  // 0 for the first level, 1 for the last
-  tools::Prng rng(0xF007BA11u + static_cast<std::uint64_t>(number) * 7919u);
-  for (int attempt = 0;; ++attempt) {
-    if (attempt > 5000) throw std::runtime_error("level " + std::to_string(number) + " could not be laid out");
-    Layout l;
-    const V2 target{kHalfWidth + 0.4f, rng.uniform(-1.0f, 1.0f) * (kMouth - 0.8f)};
-    l.ball = {rng.uniform(1.0f - 9.0f * d, 5.0f - 6.0f * d), rng.uniform(-1.0f, 1.0f) * (1.0f + 4.0f * d)};
-    const V2 along = unit(target - l.ball);
-    if (std::abs(std::atan2(along.y, along.x)) > (0.35f + 0.45f * d)) continue;  // steeper shots later
-    const float runUp = rng.uniform(1.6f, 2.4f + 1.2f * d);
-    const V2 figure = l.ball - along * runUp;
-    if (!insidePitch(figure, 0.9f) || !insidePitch(l.ball, 0.8f)) continue;
-    l.users.push_back(figure);
+V2 direction(float radians) { return {std::cos(radians), std::sin(radians)}; }
 
-    // Nothing may stand within reach of the figure's run or the ball's path.
-    const float ballClearance = kBallRadius + kFigureRadius + 0.75f - 0.35f * d;
-    const float runClearance = 2 * kFigureRadius + 0.5f;
-    auto clearOfShot = [&](V2 p, float radius) {
-      return distanceToSegment(p, figure, l.ball) >= runClearance - kFigureRadius + radius &&
-             distanceToSegment(p, l.ball, target) >= ballClearance - kFigureRadius + radius;
-    };
-    auto apart = [&](V2 p, float gap) {
-      for (V2 o : l.opponents)
-        if (length(o - p) < gap) return false;
-      for (V2 u : l.users)
-        if (length(u - p) < gap) return false;
-      return length(l.ball - p) >= gap;
-    };
+// One candidate layout of a level, from the level's number and the attempt's
+// own seed; nothing when the draw does not fit on the pitch. The shot
+// search (see chooseLayouts) decides which candidate a level keeps.
+std::optional<Layout> candidateLayout(int number, int attempt) {
+  const int page = (number - 1) / 8;
+  const float pageF = static_cast<float>(page);
+  const Kind kind = kindOf(number);
+  tools::Prng rng(0xF007BA11u + static_cast<std::uint64_t>(number) * 7919u + static_cast<std::uint64_t>(attempt) * 104729u);
+  Layout l;
+  // The line of the intended shot: from the shooting figure through the
+  // ball to a point inside the goal mouth; longer and steeper page by page.
+  const V2 target{kHalfWidth + 0.4f, rng.uniform(-1.0f, 1.0f) * 1.2f};
+  const float toGoal = rng.uniform(3.5f + 3.0f * pageF, 6.0f + 4.0f * pageF);
+  const float steep = rng.uniform(-1.0f, 1.0f) * (0.25f + 0.12f * pageF);
+  const V2 along = direction(steep);
+  l.ball = target - along * toGoal;
+  const float runUp = rng.uniform(1.4f + 0.9f * pageF, 2.2f + 1.3f * pageF);
+  V2 shooter = l.ball - along * runUp;
+  if (!insidePitch(l.ball, 0.8f) || !insidePitch(shooter, 0.9f)) return std::nullopt;
+  const V2 normal{-along.y, along.x};
 
-    bool placed = true;
-    const int count = kOpponents[number - 1];
-    // From level 9 on, the first opponent keeps the goal, beside the line.
-    if (number >= 9) {
-      const float side = rng.chance(0.5f) ? 1.0f : -1.0f;
-      V2 keeper{kHalfWidth - 1.1f, target.y + side * rng.uniform(ballClearance + 0.05f, ballClearance + 0.6f)};
-      if (std::abs(keeper.y) > kMouth + 1.0f || !clearOfShot(keeper, kFigureRadius)) {
-        keeper.y = target.y - side * (ballClearance + 0.1f);
-      }
-      if (std::abs(keeper.y) > kMouth + 1.0f || !clearOfShot(keeper, kFigureRadius)) continue;
-      l.opponents.push_back(keeper);
-    }
-    while (static_cast<int>(l.opponents.size()) < count && placed) {
-      placed = false;
-      for (int tries = 0; tries < 200 && !placed; ++tries) {
-        // Later opponents crowd the line: sample near it half of the time.
-        V2 p;
-        if (rng.chance(0.3f + 0.4f * d)) {
-          float t = rng.uniform(0.15f, 0.95f);
-          V2 onLine = figure + (target - figure) * t;
-          float side = rng.chance(0.5f) ? 1.0f : -1.0f;
-          V2 normal{-along.y, along.x};
-          p = onLine + normal * (side * rng.uniform(ballClearance + 0.05f, ballClearance + 1.6f));
-        } else {
-          p = {rng.uniform(-kHalfWidth + 1.5f, kHalfWidth - 1.5f), rng.uniform(-kHalfHeight + 1, kHalfHeight - 1)};
-        }
-        if (!insidePitch(p, 0.9f) || !clearOfShot(p, kFigureRadius) || !apart(p, 1.4f)) continue;
-        if (p.x > kHalfWidth - 1.6f && std::abs(p.y) < kMouth + 0.6f) continue;  // the keeper's place
-        l.opponents.push_back(p);
-        placed = true;
-      }
-    }
-    if (!placed) continue;
+  const float ballClearance = kBallRadius + kFigureRadius + 0.55f - 0.1f * pageF;
+  auto clearOf = [&](V2 p, float radius, V2 a, V2 b, float clearance) {
+    return distanceToSegment(p, a, b) >= clearance + radius;
+  };
+  auto apart = [&](V2 p, float gap) {
+    for (V2 o : l.opponents)
+      if (length(o - p) < gap) return false;
+    for (V2 u : l.users)
+      if (length(u - p) < gap) return false;
+    return length(l.ball - p) >= gap;
+  };
 
-    // Every fourth level from the eighth on: a second figure of the user.
-    if (number >= 8 && number % 4 == 0) {
-      bool found = false;
-      for (int tries = 0; tries < 200 && !found; ++tries) {
-        V2 p{rng.uniform(-kHalfWidth + 1.5f, 2.0f), rng.uniform(-kHalfHeight + 1.2f, kHalfHeight - 1.2f)};
-        if (!clearOfShot(p, kFigureRadius) || !apart(p, 1.6f)) continue;
-        l.users.push_back(p);
-        found = true;
-      }
-      if (!found) continue;
-    }
-
-    // Some levels hold an extra life beside the ball's path: a figure that
-    // hits the ball slightly off-centre swerves into it.
-    if (number % 5 == 1 && number > 1) {
-      const float side = rng.chance(0.5f) ? 1.0f : -1.0f;
-      V2 normal{-along.y, along.x};
-      V2 p = l.ball + along * rng.uniform(1.4f, 2.2f) + normal * (side * (ballClearance + 0.15f));
-      if (!insidePitch(p, 0.8f) || !clearOfShot(p, kPickupRadius) || !apart(p, 1.2f)) continue;
-      l.pickup = p;
-    }
-    return l;
+  if (kind == Kind::OtherFigure) {
+    // The shooter stands further back; the figure nearest the ball stands
+    // beside it, turned away from the goal.
+    shooter = l.ball - along * (runUp + rng.uniform(1.2f, 2.4f));
+    if (!insidePitch(shooter, 0.9f)) return std::nullopt;
+    const float side = rng.chance(0.5f) ? 1.0f : -1.0f;
+    const float turn = (rng.uniform(100.0f, 150.0f) * side) * 3.14159265f / 180;
+    const V2 nearSpot = l.ball + direction(steep + 3.14159265f - turn) * rng.uniform(1.3f, runUp);
+    if (!insidePitch(nearSpot, 0.9f)) return std::nullopt;
+    l.users.push_back(nearSpot);
+    l.users.push_back(shooter);
+  } else {
+    l.users.push_back(shooter);
   }
+  if (kind == Kind::Around) {
+    // Off the line by less than the ball and an opponent measure together,
+    // so it stops the straight shot; the far side of it stays open.
+    const float t = rng.uniform(0.55f, 0.8f);
+    const float side = rng.chance(0.5f) ? 1.0f : -1.0f;
+    const V2 blocker = l.ball + (target - l.ball) * t + normal * (side * rng.uniform(0.3f, 0.6f));
+    if (!insidePitch(blocker, 0.9f) || length(blocker - l.ball) < 1.6f) return std::nullopt;
+    l.opponents.push_back(blocker);
+  }
+
+  // The other opponents: from page two on, one keeps the goal beside the
+  // line; the rest stand anywhere clear of the intended shot, closer to it
+  // page by page.
+  auto clearOfShot = [&](V2 p, float radius) {
+    return clearOf(p, radius, shooter, l.ball, kFigureRadius + 0.4f) &&
+           clearOf(p, radius, l.ball, target, ballClearance);
+  };
+  const int count = kOpponents[number - 1];
+  if (number >= 9 && static_cast<int>(l.opponents.size()) < count) {
+    const float side = rng.chance(0.5f) ? 1.0f : -1.0f;
+    const V2 keeper{kHalfWidth - 1.1f, target.y + side * rng.uniform(ballClearance + 0.6f, ballClearance + 1.2f)};
+    if (std::abs(keeper.y) > kMouth + 1.0f || !clearOfShot(keeper, kFigureRadius)) return std::nullopt;
+    l.opponents.push_back(keeper);
+  }
+  while (static_cast<int>(l.opponents.size()) < count) {
+    bool placed = false;
+    for (int tries = 0; tries < 200 && !placed; ++tries) {
+      V2 p;
+      if (rng.chance(0.25f + 0.15f * pageF)) {
+        const V2 onLine = shooter + (target - shooter) * rng.uniform(0.15f, 0.9f);
+        const float side = rng.chance(0.5f) ? 1.0f : -1.0f;
+        p = onLine + normal * (side * rng.uniform(ballClearance + 0.3f, ballClearance + 2.0f));
+      } else {
+        p = {rng.uniform(-kHalfWidth + 1.5f, kHalfWidth - 1.5f), rng.uniform(-kHalfHeight + 1, kHalfHeight - 1)};
+      }
+      if (!insidePitch(p, 0.9f) || !clearOfShot(p, kFigureRadius) || !apart(p, 1.4f)) continue;
+      if (p.x > kHalfWidth - 1.6f && std::abs(p.y) < kMouth + 0.6f) continue;  // the keeper's place
+      l.opponents.push_back(p);
+      placed = true;
+    }
+    if (!placed) return std::nullopt;
+  }
+  // Every fourth level from the eighth on, a straight level has a second
+  // figure of the user somewhere else on the pitch.
+  if (kind != Kind::OtherFigure && number >= 8 && number % 4 == 0) {
+    bool found = false;
+    for (int tries = 0; tries < 200 && !found; ++tries) {
+      V2 p{rng.uniform(-kHalfWidth + 1.5f, 2.0f), rng.uniform(-kHalfHeight + 1.2f, kHalfHeight - 1.2f)};
+      if (!clearOfShot(p, kFigureRadius) || !apart(p, 1.6f) || length(p - l.ball) < runUp + 1.0f) continue;
+      l.users.push_back(p);
+      found = true;
+    }
+    if (!found) return std::nullopt;
+  }
+  // Some straight levels hold an extra life beside the ball's path: a figure
+  // that hits the ball slightly off-centre swerves into it.
+  if (kind == Kind::Straight && number % 5 == 1 && number > 1) {
+    const float side = rng.chance(0.5f) ? 1.0f : -1.0f;
+    const V2 p = l.ball + along * rng.uniform(1.4f, 2.2f) + normal * (side * (ballClearance + kPickupRadius + 0.1f));
+    if (!insidePitch(p, 0.8f) || !clearOfShot(p, kPickupRadius) || !apart(p, 1.2f)) return std::nullopt;
+    l.pickup = p;
+  }
+  return l;
 }
 
 // ---------------------------------------------------------------- JSON pieces
@@ -213,7 +269,7 @@ J userFigure(const std::string& root, const std::string& name, V2 at) {
       J{{"type", "Body2D"}, {"mass", 1}, {"drag", 0.7}, {"fixedRotation", true}, {"bullet", true}},
       J{{"type", "CircleCollider2D"}, {"radius", kFigureRadius}, {"restitution", 0.6}, {"friction", 0.2}},
       J{{"type", "AudioSource"}, {"playOnAwake", false}},
-      J{{"type", "playerController"}, {"selectionCircle", "/" + root + "/" + name + "/Glow"}},
+      J{{"type", "playerController"}, {"selectionCircle", "/" + root + "/" + name + "/Glow"}, {"pressRadius", cm(kGlowRadius)}},
       J{{"type", "playerColliderManager"},
         {"unitsBallHit", sound("figure_ball")},
         {"unitsGeneralHit", sound("figure_figure")},
@@ -276,27 +332,39 @@ J wall(const std::string& name, const std::string& tag, V2 centre, V2 size, cons
   return o;
 }
 
+// A wall of the frame, drawn as a board: the board picture (one unit long,
+// 0.6 thick; its standing form for a standing wall) stretched to the wall.
+J board(const std::string& name, const std::string& tag, V2 centre, V2 size, double restitution = 0.5) {
+  J o = wall(name, tag, centre, size, nullptr, restitution);
+  const bool standing = size.y > size.x;
+  const V2 picture = standing ? V2{kWallPictureSize.y, kWallPictureSize.x} : kWallPictureSize;
+  J child{{"name", "Picture"}, {"position", vec3(0, 0, 0)}, {"scale", vec3(size.x / picture.x, size.y / picture.y, 1)}};
+  child["components"] = J::array({sprite(standing ? "wall_standing" : "wall", 2)});
+  o["children"] = J::array({std::move(child)});
+  return o;
+}
+
 // The walls around the pitch and the goal box behind the mouth.
 void addFrame(J& children) {
   const float t = 0.6f;  // wall thickness
   const float outer = kHalfWidth + t / 2;
-  children.push_back(wall("BorderTop", "Border", {0, kHalfHeight + t / 2}, {2 * kHalfWidth + 2 * t, t}));
-  children.push_back(wall("BorderBottom", "Border", {0, -kHalfHeight - t / 2}, {2 * kHalfWidth + 2 * t, t}));
-  children.push_back(wall("BorderLeft", "Border", {-outer, 0}, {t, 2 * kHalfHeight}));
+  children.push_back(board("BorderTop", "Border", {0, kHalfHeight + t / 2}, {2 * kHalfWidth + 2 * t, t}));
+  children.push_back(board("BorderBottom", "Border", {0, -kHalfHeight - t / 2}, {2 * kHalfWidth + 2 * t, t}));
+  children.push_back(board("BorderLeft", "Border", {-outer, 0}, {t, 2 * kHalfHeight}));
   const float sideLength = kHalfHeight - kMouth - 0.3f;
   const float sideCentre = kMouth + 0.3f + sideLength / 2;
-  children.push_back(wall("BorderRightTop", "Border", {outer, sideCentre}, {t, sideLength}));
-  children.push_back(wall("BorderRightBottom", "Border", {outer, -sideCentre}, {t, sideLength}));
+  children.push_back(board("BorderRightTop", "Border", {outer, sideCentre}, {t, sideLength}));
+  children.push_back(board("BorderRightBottom", "Border", {outer, -sideCentre}, {t, sideLength}));
   // The goal box: its back and sides, and the posts at the mouth. The net
   // has no bounce of its own, so the ball's dull one counts against it: a
   // ball that went in stays in, though it rolls on for a good 2 units after
   // the goal before its heavy drag stops it.
   const float depth = 1.6f;
-  children.push_back(wall("GoalBack", "Border", {kHalfWidth + depth + t / 2, 0}, {t, 2 * kMouth + 2 * t}, nullptr, 0));
+  children.push_back(board("GoalBack", "Border", {kHalfWidth + depth + t / 2, 0}, {t, 2 * kMouth + 2 * t}, 0));
   children.push_back(
-      wall("GoalSideTop", "Border", {kHalfWidth + depth / 2, kMouth + 0.3f + t / 2}, {depth, t}, nullptr, 0));
+      board("GoalSideTop", "Border", {kHalfWidth + depth / 2, kMouth + 0.3f + t / 2}, {depth, t}, 0));
   children.push_back(
-      wall("GoalSideBottom", "Border", {kHalfWidth + depth / 2, -kMouth - 0.3f - t / 2}, {depth, t}, nullptr, 0));
+      board("GoalSideBottom", "Border", {kHalfWidth + depth / 2, -kMouth - 0.3f - t / 2}, {depth, t}, 0));
   children.push_back(wall("PostTop", "gatePost", {kHalfWidth, kMouth + 0.15f}, {0.3f, 0.3f}, "post"));
   children.push_back(wall("PostBottom", "gatePost", {kHalfWidth, -kMouth - 0.15f}, {0.3f, 0.3f}, "post"));
   J area = node("GoalArea", "opponentGoalTrigger", {kHalfWidth + 0.9f, 0});
@@ -520,6 +588,32 @@ tools::Raster bannerPicture(const std::string& text, std::uint32_t colour) {
   return r;
 }
 
+// A board of the pitch's frame seen from above, one unit long and as thick
+// as the walls: the same along its length, so a wall stretches it to its
+// own size (its long sides shaded, its face painted with a stripe). A
+// standing board is the same picture a quarter turned, drawn as its own
+// picture so the wall is only stretched, never turned.
+tools::Raster wallPicture(bool standing) {
+  const int w = standing ? 60 : 40, h = standing ? 40 : 60;
+  tools::Raster r(w, h);
+  r.fillRect(0, 0, static_cast<float>(w), static_cast<float>(h), rgba(0x1f2b38));
+  for (int i = 6; i < 54; ++i) {
+    // The face: lit on one long side, shaded towards the other.
+    const float f = static_cast<float>(i - 6) / 47;
+    const auto mix = [&](int a, int b) { return static_cast<std::uint32_t>(a + (b - a) * f); };
+    const std::uint32_t rgb = (mix(0xf4, 0xb9) << 16) | (mix(0xf6, 0xc2) << 8) | mix(0xf8, 0xcc);
+    if (standing)
+      r.fillRect(static_cast<float>(i), 0, 1, static_cast<float>(h), rgba(rgb));
+    else
+      r.fillRect(0, static_cast<float>(i), static_cast<float>(w), 1, rgba(rgb));
+  }
+  if (standing)
+    r.fillRect(26, 0, 8, static_cast<float>(h), rgba(0xd23c3c));
+  else
+    r.fillRect(0, 26, static_cast<float>(w), 8, rgba(0xd23c3c));
+  return r;
+}
+
 tools::Raster pitchPicture() {
   // 28 by 16 units at 50 pixels a unit (its sprite is drawn at 2 x scale).
   tools::Raster r(1400, 800);
@@ -619,7 +713,9 @@ void writePictures(const fs::path& dir) {
     shadow.fillEllipse(30, 30, 28, 20, rgba(0x000000, 70));
     save(shadow, "ball_shadow");
   }
-  save(glowPicture(0xfff27a, 180, 0.55f), "glow");
+  save(glowPicture(0xfff27a, static_cast<int>(2 * kGlowRadius * kSpritePixelsPerUnit), 0.55f), "glow");
+  save(wallPicture(false), "wall");
+  save(wallPicture(true), "wall_standing");
   save(arrowPicture(), "arrow");
   save(shootCirclePicture(), "shoot_circle");
   save(goalLightPicture(), "goal_light");
@@ -1152,23 +1248,132 @@ J footballScene(int levels) {
   return J{{"objects", std::move(objects)}};
 }
 
+// ---------------------------------------------------------------- choosing the layouts
+
+// The candidate each level keeps, as `make_football --choose` picked it.
+const int kChosen[32] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 7, 0, 0, 18, 1, 0, 1, 17, 1, 0, 1, 1, 0, 77, 1, 218, 7, 1, 5};
+
+// How forgiving each page's levels are, in degrees of aim (the widest run of
+// winning directions, swept a degree apart): wide while the
+// game teaches, narrower page by page. A level that needs another shot than
+// the straight one is never narrower than the fairness floor.
+struct Band {
+  float lo, hi;
+};
+constexpr Band kStraightBands[4] = {{14, 360}, {8, 16}, {5, 10}, {2.5f, 7}};
+constexpr Band kOtherBands[4] = {{14, 360}, {4, 16}, {3, 10}, {2.5f, 7}};
+
+std::string levelResource(int number) { return "Football/Levels/" + levelName(number); }
+
+struct Verdict {
+  bool kept = false;
+  float tolerance = 0;
+  int straightWins = 0;
+  std::string why;
+};
+
+// Plays a candidate written as the level's file: kept when its straight
+// shot wins in every orientation (a straight level) or in none (the others)
+// and its tolerance lies in the page's band.
+Verdict judge(int number) {
+  engine::Resources::clearCache();
+  auto level = engine::Resources::loadTemplate(levelResource(number));
+  if (!level) throw std::runtime_error("cannot load " + levelResource(number) + " just written");
+  const int page = (number - 1) / 8;
+  const bool straight = kindOf(number) == Kind::Straight;
+  const Band band = straight ? kStraightBands[page] : kOtherBands[page];
+  football::AimOptions coarse;
+  coarse.step = 1;
+  coarse.lengths = {3.05f, 2.2f};
+  Verdict v;
+  v.tolerance = 1e9f;
+  for (const football::Mirroring& m : football::allMirrorings()) {
+    const football::Shot s = football::straightShot(*level, m, [&] {
+      const football::PitchPieces p = football::pitchPieces(*level, m);
+      int nearest = 0;
+      for (size_t f = 1; f < p.players.size(); ++f)
+        if (glm::length(p.players[f] - p.ball) < glm::length(p.players[static_cast<size_t>(nearest)] - p.ball))
+          nearest = static_cast<int>(f);
+      return nearest;
+    }());
+    v.straightWins += football::playShot(*level, m, s).goal;
+  }
+  if (straight ? v.straightWins != 4 : v.straightWins != 0) {
+    v.why = "straight shot wins in " + std::to_string(v.straightWins) + "/4";
+    return v;
+  }
+  // The orientations play alike but for the odd bounce: the level as
+  // authored stands for them here (the measuring tool plays all four).
+  v.tolerance = football::measureAim(*level, {1, 1}, coarse).widest.degrees();
+  v.kept = v.tolerance >= band.lo && v.tolerance <= band.hi;
+  if (!v.kept) v.why = "tolerance " + std::to_string(v.tolerance);
+  return v;
+}
+
+// Tries the candidates of every level in turn and keeps the first the shot
+// search accepts; prints the table of kept candidates for kChosen.
+void chooseLayouts(const fs::path& assets, int first) {
+  football::registerTypesForShotSearch();
+  engine::setLogEcho(false);
+  engine::Resources::setRoot(assets);
+  writePictures(assets / "Football" / "Sprites");  // the levels name them
+  std::string table;
+  for (int n = 1; n <= 32; ++n) {
+    int kept = -1;
+    if (n < first) {
+      // Kept as chosen before.
+      kept = kChosen[n - 1];
+      writeJson(assets / (levelResource(n) + ".json"), levelTemplate(n, candidateLayout(n, kept).value()));
+    }
+    for (int attempt = 0; attempt < 400 && kept < 0; ++attempt) {
+      const std::optional<Layout> l = candidateLayout(n, attempt);
+      if (!l) continue;
+      writeJson(assets / (levelResource(n) + ".json"), levelTemplate(n, *l));
+      const Verdict v = judge(n);
+      std::fprintf(stderr, "level %d candidate %d: %s\n", n, attempt, v.kept ? "kept" : v.why.c_str());
+      if (v.kept) {
+        kept = attempt;
+        std::printf("level %2d: candidate %d, tolerance %.1f°\n", n, attempt, v.tolerance);
+        std::fflush(stdout);
+      }
+    }
+    if (kept < 0) throw std::runtime_error("no candidate of level " + std::to_string(n) + " meets its rule");
+    table += (n > 1 ? ", " : "") + std::to_string(kept);
+  }
+  std::printf("kChosen: {%s}\n", table.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_football ASSETS_DIR\n");
+  const bool choose = (argc == 3 || argc == 4) && std::string(argv[1]) == "--choose";
+  if (argc != 2 && !choose) {
+    std::fprintf(stderr,
+                 "usage: make_football ASSETS_DIR          writes the football content\n"
+                 "       make_football --choose ASSETS_DIR [FIRST]\n"
+                 "           plays candidate layouts to pick each level's (from level FIRST on; the levels\n"
+                 "           before it keep their chosen candidates) and prints the table for kChosen\n");
     return 2;
   }
   try {
-    const fs::path football = fs::path(argv[1]) / "Football";
+    const fs::path assets = argv[choose ? 2 : 1];
+    const fs::path football = assets / "Football";
     constexpr int kLevels = 32;
-    for (int n = 1; n <= kLevels; ++n)
-      writeJson(football / "Levels" / (levelName(n) + ".json"), levelTemplate(n, layoutLevel(n)));
+    if (choose) {
+      chooseLayouts(assets, argc == 4 ? std::atoi(argv[3]) : 1);
+      return 0;
+    }
+    for (int n = 1; n <= kLevels; ++n) {
+      const std::optional<Layout> l = candidateLayout(n, kChosen[n - 1]);
+      if (!l)
+        throw std::runtime_error("level " + std::to_string(n) + "'s chosen candidate does not fit the pitch; run make_football --choose");
+      writeJson(football / "Levels" / (levelName(n) + ".json"), levelTemplate(n, *l));
+    }
     writePresets(football, kLevels);
     writeTemplates(football);
     writePictures(football / "Sprites");
     writeSounds(football / "Sounds");
-    writeJson(fs::path(argv[1]) / "scenes" / "Football.json", footballScene(kLevels));
+    writeJson(assets / "scenes" / "Football.json", footballScene(kLevels));
     std::printf("wrote %d football levels, 3 presets, templates, pictures, sounds and the scene under %s\n", kLevels,
                 argv[1]);
     return 0;
