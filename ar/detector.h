@@ -78,6 +78,13 @@ struct DetectorParams {
   int refineIterations = 1;
   int refinePoints = 70;      // track points followed by the refinement: half cost, corners still well under a pixel
   bool verify = true;
+  // A frame in which nothing was found is looked at once more at half
+  // size, with this many features (0: never): a long smear or a strong
+  // defocus is half as long there, and ORB's corners come back. A cheap
+  // sharpness measure (the Laplacian's variance, alone or against the next
+  // level) could not tell blurred frames from plain clutter, so it is not
+  // used to skip it.
+  int halfSizeFeatures = 500;
   // When the appearance check cannot tell the card from some others but
   // it has this many inliers, its own distinctive features decide: found
   // under the refined pose (close by, closely alike) `supportMatches` times
@@ -140,7 +147,10 @@ class Detector {
   Detection describe(int target, const cv::Matx33d& canonicalToFrame) const;
 
  private:
-  void extract(const cv::Mat& grey, const cv::Mat& mask);
+  void extract(const cv::Mat& grey, const cv::Mat& mask, int features);
+  // One look at `grey` at its own resolution (detect() adds the second).
+  std::vector<Detection> detectOnce(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
+                                    const std::vector<int>& skip, const cv::Mat& colour);
   // Frame features by grid cell and their size range, for guided matching.
   void indexFrameFeatures(cv::Size frame);
   // Frame features matched by the target's features (its distinctive ones
@@ -177,6 +187,7 @@ class Detector {
   int gridW_ = 0, gridH_ = 0;
   std::vector<std::vector<int>> grid_;
   float keySizes_[2] = {0, 0};  // smallest and largest frame feature
+  int features_ = 0;  // frame features asked of ORB for this look
 };
 
 }  // namespace ar

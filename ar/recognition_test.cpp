@@ -128,26 +128,59 @@ TEST(RecognitionOccluded, ACardWhoseTellingPartIsPartlyCoveredByAnotherIsFoundBy
   EXPECT_LT(worstCornerError(found[0].corners, placedCorners(h, a.bgr.size())), 3.0);
 }
 
-TEST(RecognitionLowLight, ADimNoisyFrameIsStretchedBeforeItsFeaturesAreSought) {
-  // A dim room: the card's print spans a few dozen grey levels, under noise.
-  // At the frame's own contrast FAST finds too few corners on the card and
-  // the likeness check sees flat cells; stretched, the card is found.
-  const auto& pic = standInPictures()[2];
-  cv::Matx33d h = placementHomography({2.4, 20, 30, {0.1, 0}}, pic.bgr.size());
-  cv::Mat frame = clutter(55);
-  drawPicture(frame, pic.bgr, h);
-  cv::RNG rng(5);
-  degrade(frame, {0.6, 4.0, 0.15, 0.2, 80}, rng);
+// A frame made hard by the light or the camera, and the step of the
+// detector that copes with it: without that step nothing is found (asserted,
+// so the fixture keeps testing the step), with it the card is, on its place.
+struct HardFrame {
+  const char* what;
+  int card;
+  Placement placement;
+  unsigned clutterSeed, damageSeed;
+  Degradation damage;
+  void (*withoutTheStep)(DetectorParams&);
+  double cornerError;  // mean, frame pixels
+};
 
-  DetectorParams unstretched;
-  unstretched.stretchBelow = 0;
-  ASSERT_TRUE(Detector(standInDatabase(), unstretched).detect(frame).empty())
-      << "found at the frame's own contrast: the fixture is not dim enough to test the stretch";
+class RecognitionHardFrame : public ::testing::TestWithParam<HardFrame> {};
+
+TEST_P(RecognitionHardFrame, IsFoundThanksToItsStepAndOnlyWithACard) {
+  const HardFrame c = GetParam();
+  const auto& pic = standInPictures()[size_t(c.card)];
+  cv::Matx33d h = placementHomography(c.placement, pic.bgr.size());
+  cv::Mat frame = clutter(c.clutterSeed), empty = frame.clone();
+  drawPicture(frame, pic.bgr, h);
+  cv::RNG rng(c.damageSeed);
+  degrade(frame, c.damage, rng);
+  degrade(empty, c.damage, rng);
+
+  DetectorParams without;
+  c.withoutTheStep(without);
+  ASSERT_TRUE(Detector(standInDatabase(), without).detect(frame).empty()) << c.what << ": found without the step, the fixture does not test it";
   auto found = Detector(standInDatabase()).detect(frame);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].target, 2);
-  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(h, pic.bgr.size())), 3.0);
+  ASSERT_EQ(found.size(), 1u) << c.what;
+  EXPECT_EQ(found[0].target, c.card) << c.what;
+  const auto truth = placedCorners(h, pic.bgr.size());
+  double mean = 0;
+  for (size_t k = 0; k < 4; ++k) mean += cv::norm(found[0].corners[k] - truth[k]) / 4;
+  EXPECT_LT(mean, c.cornerError) << c.what;
+  EXPECT_TRUE(Detector(standInDatabase()).detect(empty).empty()) << c.what << ": a card reported in the same frame without one";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RecognitionHardFrame,
+    ::testing::Values(
+        // A dim room: the card's print spans a few dozen grey levels, under
+        // noise. At the frame's own contrast FAST finds too few corners on
+        // the card and the likeness check sees flat cells; stretched, the
+        // card is found.
+        HardFrame{"dim and noisy, stretched", 2, {2.4, 20, 30, {0.1, 0}}, 55, 5, {0.6, 4.0, 0.15, 0.2, 80},
+                  [](DetectorParams& p) { p.stretchBelow = 0; }, 2.0},
+        // The camera moved during the exposure: a smear of 26 pixels leaves
+        // FAST too few corners on the card at the frame's own size; at half
+        // size it is 13 pixels long and the card is found (a smeared corner
+        // far from the features is placed only to a few dozen pixels).
+        HardFrame{"long smear, looked at again at half size", 1, {2.2, 25, 40, {0.05, 0}}, 91, 9, {0.3, 3.0, 0.9, 0.1, 80, 26.0, 30.0},
+                  [](DetectorParams& p) { p.halfSizeFeatures = 0; }, 15.0}));
 
 TEST(RecognitionCovered, ACardPartlyUnderAnotherCardIsFoundWithIt) {
   // Card 3 lies over about a third of card 0, its centre included, turned

@@ -12,6 +12,7 @@
 //           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --tables=N --bits=N
 //           --refine-points=N --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
 //           --stretch=N (grey range below which a frame is stretched, 0: never) --sure-votes=N --frame-fast=N
+//           --half-size=N (features of the second look at half size when nothing was found, 0: none)
 //   output: --no-naive (ours only), --dump=DIR (misses and false reports as pictures)
 //
 // Sampling: tilt 0–60° about a random axis, any turn, the card's image
@@ -153,6 +154,8 @@ Options parse(int argc, char** argv) {
       o.detector.sureVotes = std::atoi(v);
     } else if (auto v = value("--frame-fast=")) {
       o.detector.fastThreshold = std::atoi(v);
+    } else if (auto v = value("--half-size=")) {
+      o.detector.halfSizeFeatures = std::atoi(v);
     } else if (auto v = value("--stretch=")) {
       o.detector.stretchBelow = std::atoi(v);
     } else if (a == "--no-naive") {
