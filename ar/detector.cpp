@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cmath>
 #include <numeric>
 
@@ -142,7 +143,11 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
                                         const std::vector<int>& skip, const cv::Mat& colour) {
   features_ = params_.frameFeatures;
   auto out = detectOnce(grey, pyramid, mask, skip, colour);
-  if (!out.empty() || params_.halfSizeFeatures <= 0 || pyramid.size() < 2 || pyramid[1].cols < 64 || pyramid[1].rows < 64) return out;
+  if (!out.empty()) {
+    if (params_.maskedLookVotes > 0 && int(out.size()) < params_.maxCards) maskedLook(grey, pyramid, mask, skip, colour, out);
+    return out;
+  }
+  if (params_.halfSizeFeatures <= 0 || pyramid.size() < 2 || pyramid[1].cols < 64 || pyramid[1].rows < 64) return out;
   const auto t0 = Clock::now();
   features_ = params_.halfSizeFeatures;
   const DetectorTimings first = timings_;
@@ -157,16 +162,41 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     d.homography = up * d.homography;
     for (auto& c : d.corners) c *= 2.f;
   }
-  DetectorTimings& t = timings_;
-  t.features += first.features, t.matching += first.matching, t.geometry += first.geometry;
-  t.refinement += first.refinement, t.verification += first.verification, t.design += first.design;
-  t.total = first.total + ms(t0, Clock::now());
-  trace_.insert(trace_.begin(), firstTrace.begin(), firstTrace.end());
+  afterFirstLook(first, firstTrace, ms(t0, Clock::now()));
   return out;
 }
 
+void Detector::afterFirstLook(const DetectorTimings& first, const std::vector<CandidateTrace>& firstTrace, double secondMs) {
+  DetectorTimings& t = timings_;
+  t.features += first.features, t.matching += first.matching, t.geometry += first.geometry;
+  t.refinement += first.refinement, t.verification += first.verification, t.design += first.design;
+  t.total = first.total + secondMs;
+  trace_.insert(trace_.begin(), firstTrace.begin(), firstTrace.end());
+}
+
+void Detector::maskedLook(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask, const std::vector<int>& skip,
+                          const cv::Mat& colour, std::vector<Detection>& found) {
+  std::vector<int> skipFound = skip;
+  for (auto& d : found) skipFound.push_back(d.target);
+  int most = 0;
+  for (int t = 0; t < db_->size(); ++t)
+    if (std::find(skipFound.begin(), skipFound.end(), t) == skipFound.end()) most = std::max(most, votes_[size_t(t)]);
+  if (most < params_.maskedLookVotes) return;
+  const auto t0 = Clock::now();
+  const DetectorTimings first = timings_;
+  const std::vector<CandidateTrace> firstTrace = trace_;
+  cv::Mat rest = mask.empty() ? cv::Mat(grey.size(), CV_8U, cv::Scalar(255)) : mask.clone();
+  for (auto& d : found) {
+    std::vector<cv::Point> poly;
+    for (auto& c : d.corners) poly.emplace_back(cvRound(c.x), cvRound(c.y));
+    cv::fillConvexPoly(rest, poly, cv::Scalar(0));
+  }
+  found = detectOnce(grey, pyramid, rest, skipFound, colour, found);
+  afterFirstLook(first, firstTrace, ms(t0, Clock::now()));
+}
+
 std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
-                                            const std::vector<int>& skip, const cv::Mat& colour) {
+                                            const std::vector<int>& skip, const cv::Mat& colour, const std::vector<Detection>& found) {
   timings_ = {};
   trace_.clear();
   std::vector<Detection> out;
@@ -211,6 +241,12 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
 
   const auto loopStart = Clock::now();
   std::vector<size_t> outTrace;  // trace entry of each detection in `out`
+  // Cards found by an earlier look hold their places against any candidate.
+  for (auto& d : found) {
+    trace_.push_back({d.target, std::numeric_limits<int>::max() / 4, d.inliers, CandidateTrace::Stage::Accepted, d.score, d.margin});
+    out.push_back(d);
+    outTrace.push_back(trace_.size() - 1);
+  }
   // Candidates the appearance check refused, with how many cards were found then.
   struct Refused {
     int target;

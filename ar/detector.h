@@ -85,6 +85,13 @@ struct DetectorParams {
   // level) could not tell blurred frames from plain clutter, so it is not
   // used to skip it.
   int halfSizeFeatures = 500;
+  // When cards were found and another target still has this many votes
+  // (0: never), the frame is looked at again with the found cards masked
+  // out: a card lying on top takes most of the frame's features, and the
+  // card it covers may have kept only a few. At 5 it found 4–5 % more
+  // covered cards on the benchmark, but ran on most frames with a card
+  // (+8–9 ms each): off.
+  int maskedLookVotes = 0;
   // When the appearance check cannot tell the card from some others but
   // it has this many inliers, its own distinctive features decide: found
   // under the refined pose (close by, closely alike) `supportMatches` times
@@ -149,8 +156,14 @@ class Detector {
  private:
   void extract(const cv::Mat& grey, const cv::Mat& mask, int features);
   // One look at `grey` at its own resolution (detect() adds the second).
+  // `found`: cards already found in this frame (kept first in the result).
   std::vector<Detection> detectOnce(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
-                                    const std::vector<int>& skip, const cv::Mat& colour);
+                                    const std::vector<int>& skip, const cv::Mat& colour, const std::vector<Detection>& found = {});
+  // After a second look: the first look's times and candidates added to its own.
+  void afterFirstLook(const DetectorTimings& first, const std::vector<CandidateTrace>& firstTrace, double secondMs);
+  // The masked second look (see `maskedLookVotes`); appends to `found`.
+  void maskedLook(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask, const std::vector<int>& skip,
+                  const cv::Mat& colour, std::vector<Detection>& found);
   // Frame features by grid cell and their size range, for guided matching.
   void indexFrameFeatures(cv::Size frame);
   // Frame features matched by the target's features (its distinctive ones
