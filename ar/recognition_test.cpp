@@ -182,27 +182,58 @@ INSTANTIATE_TEST_SUITE_P(
         HardFrame{"long smear, looked at again at half size", 1, {2.2, 25, 40, {0.05, 0}}, 91, 9, {0.3, 3.0, 0.9, 0.1, 80, 26.0, 30.0},
                   [](DetectorParams& p) { p.halfSizeFeatures = 0; }, 15.0}));
 
-TEST(RecognitionCovered, ACardPartlyUnderAnotherCardIsFoundWithIt) {
-  // Card 3 lies over about a third of card 0, its centre included, turned
-  // a little: both are cards in view, not two fits of one place. Card 0 is
-  // judged on what card 3 leaves of it.
+// Card 3 over part of card 0 (turned 12°, `grow` times its size, slid by
+// `slide` of card 0's size): both are cards in view, not two fits of one place.
+struct CoveredScene {
+  cv::Matx33d under, over;
+  cv::Mat frame;
+};
+
+CoveredScene coveredScene(double grow, double slideX, double slideY) {
   const auto& a = standInPictures()[0];
   const auto& b = standInPictures()[3];
-  cv::Matx33d ha = placementHomography({2.6, 15, 5, {-0.2, 0.05}}, a.bgr.size());
+  CoveredScene s;
+  s.under = placementHomography({2.6, 15, 5, {-0.2, 0.05}}, a.bgr.size());
   const double turn = 12 * CV_PI / 180;
-  cv::Matx33d slide(std::cos(turn), -std::sin(turn), a.bgr.cols * 0.45, std::sin(turn), std::cos(turn), a.bgr.rows * 0.4, 0, 0, 1);
-  cv::Matx33d hb = ha * slide;
-  cv::Mat frame = clutter(77);
-  drawPicture(frame, a.bgr, ha);
-  drawPicture(frame, b.bgr, hb);
+  cv::Matx33d slide(grow * std::cos(turn), -grow * std::sin(turn), a.bgr.cols * slideX, grow * std::sin(turn), grow * std::cos(turn),
+                    a.bgr.rows * slideY, 0, 0, 1);
+  s.over = s.under * slide;
+  s.frame = clutter(77);
+  drawPicture(s.frame, a.bgr, s.under);
+  drawPicture(s.frame, b.bgr, s.over);
+  return s;
+}
 
-  auto found = Detector(standInDatabase()).detect(frame);
+void expectBothCards(std::vector<Detection> found, const CoveredScene& s) {
   std::sort(found.begin(), found.end(), [](auto& x, auto& y) { return x.target < y.target; });
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].target, 0);
   EXPECT_EQ(found[1].target, 3);
-  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(ha, a.bgr.size())), 3.0);
-  EXPECT_LT(worstCornerError(found[1].corners, placedCorners(hb, b.bgr.size())), 3.0);
+  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(s.under, standInPictures()[0].bgr.size())), 3.0);
+  EXPECT_LT(worstCornerError(found[1].corners, placedCorners(s.over, standInPictures()[3].bgr.size())), 3.0);
+}
+
+TEST(RecognitionCovered, ACardPartlyUnderAnotherCardIsFoundWithIt) {
+  // Card 3 lies over about a third of card 0, its centre included: card 0
+  // is judged on what card 3 leaves of it.
+  CoveredScene s = coveredScene(1.0, 0.45, 0.4);
+  expectBothCards(Detector(standInDatabase()).detect(s.frame), s);
+}
+
+TEST(RecognitionCovered, ACardLeftFewFeaturesByTheCardOnTopIsFoundByTheMaskedLook) {
+  // Card 3, larger, lies over a corner of card 0 and takes most of a tight
+  // feature budget: card 0 keeps too few to be found. Looked at again with
+  // card 3 masked out, the budget goes to the rest of the frame and card 0
+  // is found.
+  CoveredScene s = coveredScene(1.3, 0.3, 0.3);
+  DetectorParams oneLook;
+  oneLook.frameFeatures = 400;
+  auto first = Detector(standInDatabase(), oneLook).detect(s.frame);
+  ASSERT_EQ(first.size(), 1u) << "card 0 found in one look: the fixture does not test the masked look";
+  ASSERT_EQ(first[0].target, 3);
+  DetectorParams masked = oneLook;
+  masked.maskedLookVotes = 8;
+  expectBothCards(Detector(standInDatabase(), masked).detect(s.frame), s);
 }
 
 TEST(RecognitionScale, GivesCornersInTheInputPicturesOwnPixels) {
