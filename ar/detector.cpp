@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cmath>
 #include <numeric>
 
@@ -72,18 +73,18 @@ Detection Detector::describe(int target, const cv::Matx33d& canonicalToFrame) co
   return d;
 }
 
-void Detector::extract(const cv::Mat& grey, const cv::Mat& mask) {
+void Detector::extract(const cv::Mat& grey, const cv::Mat& mask, int features) {
   keypoints_.clear();
   const int cells = params_.gridColumns * params_.gridRows;
   if (cells <= 1) {
-    orb_->setMaxFeatures(params_.frameFeatures);
+    orb_->setMaxFeatures(features);
     orb_->detectAndCompute(grey, mask, keypoints_, descriptors_);
     return;
   }
   // Twice the budget, then the strongest per grid cell in turn, so a card
   // in a quiet corner keeps its features next to busy clutter.
   std::vector<cv::KeyPoint> all;
-  orb_->setMaxFeatures(params_.frameFeatures * 2);
+  orb_->setMaxFeatures(features * 2);
   orb_->detect(grey, all, mask);
   std::vector<std::vector<cv::KeyPoint>> byCell(static_cast<size_t>(cells));
   for (auto& k : all) {
@@ -94,9 +95,9 @@ void Detector::extract(const cv::Mat& grey, const cv::Mat& mask) {
   for (auto& c : byCell)
     std::sort(c.begin(), c.end(), [](auto& a, auto& b) { return a.response > b.response; });
   std::vector<size_t> next(static_cast<size_t>(cells), 0);
-  while (int(keypoints_.size()) < params_.frameFeatures) {
+  while (int(keypoints_.size()) < features) {
     bool any = false;
-    for (size_t c = 0; c < byCell.size() && int(keypoints_.size()) < params_.frameFeatures; ++c)
+    for (size_t c = 0; c < byCell.size() && int(keypoints_.size()) < features; ++c)
       if (next[c] < byCell[c].size()) {
         keypoints_.push_back(byCell[c][next[c]++]);
         any = true;
@@ -140,12 +141,68 @@ std::vector<Detection> Detector::detect(const cv::Mat& image, const cv::Mat& mas
 
 std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
                                         const std::vector<int>& skip, const cv::Mat& colour) {
+  features_ = params_.frameFeatures;
+  auto out = detectOnce(grey, pyramid, mask, skip, colour);
+  if (!out.empty()) {
+    if (params_.maskedLookVotes > 0 && int(out.size()) < params_.maxCards) maskedLook(grey, pyramid, mask, skip, colour, out);
+    return out;
+  }
+  if (params_.halfSizeFeatures <= 0 || pyramid.size() < 2 || pyramid[1].cols < 64 || pyramid[1].rows < 64) return out;
+  const auto t0 = Clock::now();
+  features_ = params_.halfSizeFeatures;
+  const DetectorTimings first = timings_;
+  const std::vector<CandidateTrace> firstTrace = trace_;
+  cv::Mat halfMask, halfColour;
+  if (!mask.empty()) cv::resize(mask, halfMask, pyramid[1].size(), 0, 0, cv::INTER_NEAREST);
+  if (!colour.empty()) cv::resize(colour, halfColour, pyramid[1].size(), 0, 0, cv::INTER_AREA);
+  out = detectOnce(pyramid[1], std::vector<cv::Mat>(pyramid.begin() + 1, pyramid.end()), halfMask, skip, halfColour);
+  // pyrDown's sample i lies on the frame's pixel 2i.
+  const cv::Matx33d up(2, 0, 0, 0, 2, 0, 0, 0, 1);
+  for (auto& d : out) {
+    d.homography = up * d.homography;
+    for (auto& c : d.corners) c *= 2.f;
+  }
+  afterFirstLook(first, firstTrace, ms(t0, Clock::now()));
+  return out;
+}
+
+void Detector::afterFirstLook(const DetectorTimings& first, const std::vector<CandidateTrace>& firstTrace, double secondMs) {
+  DetectorTimings& t = timings_;
+  t.features += first.features, t.matching += first.matching, t.geometry += first.geometry;
+  t.refinement += first.refinement, t.verification += first.verification, t.design += first.design;
+  t.total = first.total + secondMs;
+  trace_.insert(trace_.begin(), firstTrace.begin(), firstTrace.end());
+}
+
+void Detector::maskedLook(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask, const std::vector<int>& skip,
+                          const cv::Mat& colour, std::vector<Detection>& found) {
+  std::vector<int> skipFound = skip;
+  for (auto& d : found) skipFound.push_back(d.target);
+  int most = 0;
+  for (int t = 0; t < db_->size(); ++t)
+    if (std::find(skipFound.begin(), skipFound.end(), t) == skipFound.end()) most = std::max(most, votes_[size_t(t)]);
+  if (most < params_.maskedLookVotes) return;
+  const auto t0 = Clock::now();
+  const DetectorTimings first = timings_;
+  const std::vector<CandidateTrace> firstTrace = trace_;
+  cv::Mat rest = mask.empty() ? cv::Mat(grey.size(), CV_8U, cv::Scalar(255)) : mask.clone();
+  for (auto& d : found) {
+    std::vector<cv::Point> poly;
+    for (auto& c : d.corners) poly.emplace_back(cvRound(c.x), cvRound(c.y));
+    cv::fillConvexPoly(rest, poly, cv::Scalar(0));
+  }
+  found = detectOnce(grey, pyramid, rest, skipFound, colour, found);
+  afterFirstLook(first, firstTrace, ms(t0, Clock::now()));
+}
+
+std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
+                                            const std::vector<int>& skip, const cv::Mat& colour, const std::vector<Detection>& found) {
   timings_ = {};
   trace_.clear();
   std::vector<Detection> out;
   if (!db_ || db_->empty() || grey.empty()) return out;
   auto t0 = Clock::now();
-  extract(grey, mask);
+  extract(grey, mask, features_);
   auto t1 = Clock::now();
   timings_.features = ms(t0, t1);
 
@@ -184,6 +241,12 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
 
   const auto loopStart = Clock::now();
   std::vector<size_t> outTrace;  // trace entry of each detection in `out`
+  // Cards found by an earlier look hold their places against any candidate.
+  for (auto& d : found) {
+    trace_.push_back({d.target, std::numeric_limits<int>::max() / 4, d.inliers, CandidateTrace::Stage::Accepted, d.score, d.margin});
+    out.push_back(d);
+    outTrace.push_back(trace_.size() - 1);
+  }
   // Candidates the appearance check refused, with how many cards were found then.
   struct Refused {
     int target;

@@ -78,6 +78,20 @@ struct DetectorParams {
   int refineIterations = 1;
   int refinePoints = 70;      // track points followed by the refinement: half cost, corners still well under a pixel
   bool verify = true;
+  // A frame in which nothing was found is looked at once more at half
+  // size, with this many features (0: never): a long smear or a strong
+  // defocus is half as long there, and ORB's corners come back. A cheap
+  // sharpness measure (the Laplacian's variance, alone or against the next
+  // level) could not tell blurred frames from plain clutter, so it is not
+  // used to skip it.
+  int halfSizeFeatures = 500;
+  // When cards were found and another target still has this many votes
+  // (0: never), the frame is looked at again with the found cards masked
+  // out: a card lying on top takes most of the frame's features, and the
+  // card it covers may have kept only a few. At 5 it found 4–5 % more
+  // covered cards on the benchmark, but ran on most frames with a card
+  // (+8–9 ms each): off.
+  int maskedLookVotes = 0;
   // When the appearance check cannot tell the card from some others but
   // it has this many inliers, its own distinctive features decide: found
   // under the refined pose (close by, closely alike) `supportMatches` times
@@ -140,7 +154,16 @@ class Detector {
   Detection describe(int target, const cv::Matx33d& canonicalToFrame) const;
 
  private:
-  void extract(const cv::Mat& grey, const cv::Mat& mask);
+  void extract(const cv::Mat& grey, const cv::Mat& mask, int features);
+  // One look at `grey` at its own resolution (detect() adds the second).
+  // `found`: cards already found in this frame (kept first in the result).
+  std::vector<Detection> detectOnce(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
+                                    const std::vector<int>& skip, const cv::Mat& colour, const std::vector<Detection>& found = {});
+  // After a second look: the first look's times and candidates added to its own.
+  void afterFirstLook(const DetectorTimings& first, const std::vector<CandidateTrace>& firstTrace, double secondMs);
+  // The masked second look (see `maskedLookVotes`); appends to `found`.
+  void maskedLook(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask, const std::vector<int>& skip,
+                  const cv::Mat& colour, std::vector<Detection>& found);
   // Frame features by grid cell and their size range, for guided matching.
   void indexFrameFeatures(cv::Size frame);
   // Frame features matched by the target's features (its distinctive ones
@@ -177,6 +200,7 @@ class Detector {
   int gridW_ = 0, gridH_ = 0;
   std::vector<std::vector<int>> grid_;
   float keySizes_[2] = {0, 0};  // smallest and largest frame feature
+  int features_ = 0;  // frame features asked of ORB for this look
 };
 
 }  // namespace ar

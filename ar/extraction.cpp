@@ -9,11 +9,12 @@
 namespace ar {
 
 std::string ExtractionParams::key() const {
-  return fmt::format("orb-db v{} long{} f{} t{} tilt{} dirs{} lv{} sc{} fast{} sh{}/{}/{} share{} track{}{}{}", formatVersion,
+  return fmt::format("orb-db v{} long{} f{} t{} tilt{} dirs{} lv{} sc{} fast{} sh{}/{}/{} share{} track{}{}{}{}", formatVersion,
                      canonicalLongSide, frontalFeatures, tiltedFeatures, tiltDegrees, tiltDirections, pyramidLevels,
                      pyramidScale, fastThreshold, sharedDistance, sharedNearbyDistance, sharedNearbyPixels,
                      distinctPatchShare, trackPoints, indexTables == 6 && indexBits == 16 ? std::string() : fmt::format(" tables{}/{}", indexTables, indexBits),
-                     steepTiltDegrees > 0 ? fmt::format(" steep{}/{}", steepTiltDegrees, steepTiltFeatures) : std::string());
+                     steepTiltDegrees > 0 ? fmt::format(" steep{}/{}", steepTiltDegrees, steepTiltFeatures) : std::string(),
+                     steeperTiltDegrees > 0 ? fmt::format(" steeper{}/{}", steeperTiltDegrees, steeperTiltFeatures) : std::string());
 }
 
 cv::Mat canonicalGrey(const cv::Mat& bgr, const ExtractionParams& params) {
@@ -80,6 +81,8 @@ TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams&
     addView(canonical, params.tiltDegrees, 180.0 * d / params.tiltDirections, params.tiltedFeatures, params, out);
   for (int d = 0; params.steepTiltDegrees > 0 && d < params.tiltDirections && !stop.stop_requested(); ++d)
     addView(canonical, params.steepTiltDegrees, 180.0 * (d + 0.5) / params.tiltDirections, params.steepTiltFeatures, params, out);
+  for (int d = 0; params.steeperTiltDegrees > 0 && d < params.tiltDirections && !stop.stop_requested(); ++d)
+    addView(canonical, params.steeperTiltDegrees, 180.0 * d / params.tiltDirections, params.steeperTiltFeatures, params, out);
   out.distinctive.assign(out.points.size(), 1);
   if (stop.stop_requested()) return out;
   // Track points: corners at half scale, spread out, good at the sizes a

@@ -28,6 +28,12 @@ struct ExtractionParams {
   // survive such a squeeze.
   float steepTiltDegrees = 65;
   int steepTiltFeatures = 500;
+  // A third ring, on the first ring's axes (0: none), for cards held at
+  // 65–75°. At 75° × 400 it found 8–11 % more cards tilted 60–75° on the
+  // benchmark, but reported two wrong cards on one seed and lost recall at
+  // 45–60° on another: off.
+  float steeperTiltDegrees = 0;
+  int steeperTiltFeatures = 400;
   int pyramidLevels = 8;
   float pyramidScale = 1.25f;
   int fastThreshold = 10;

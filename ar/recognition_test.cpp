@@ -128,48 +128,112 @@ TEST(RecognitionOccluded, ACardWhoseTellingPartIsPartlyCoveredByAnotherIsFoundBy
   EXPECT_LT(worstCornerError(found[0].corners, placedCorners(h, a.bgr.size())), 3.0);
 }
 
-TEST(RecognitionLowLight, ADimNoisyFrameIsStretchedBeforeItsFeaturesAreSought) {
-  // A dim room: the card's print spans a few dozen grey levels, under noise.
-  // At the frame's own contrast FAST finds too few corners on the card and
-  // the likeness check sees flat cells; stretched, the card is found.
-  const auto& pic = standInPictures()[2];
-  cv::Matx33d h = placementHomography({2.4, 20, 30, {0.1, 0}}, pic.bgr.size());
-  cv::Mat frame = clutter(55);
-  drawPicture(frame, pic.bgr, h);
-  cv::RNG rng(5);
-  degrade(frame, {0.6, 4.0, 0.15, 0.2, 80}, rng);
+// A frame made hard by the light or the camera, and the step of the
+// detector that copes with it: without that step nothing is found (asserted,
+// so the fixture keeps testing the step), with it the card is, on its place.
+struct HardFrame {
+  const char* what;
+  int card;
+  Placement placement;
+  unsigned clutterSeed, damageSeed;
+  Degradation damage;
+  void (*withoutTheStep)(DetectorParams&);
+  double cornerError;  // mean, frame pixels
+};
 
-  DetectorParams unstretched;
-  unstretched.stretchBelow = 0;
-  ASSERT_TRUE(Detector(standInDatabase(), unstretched).detect(frame).empty())
-      << "found at the frame's own contrast: the fixture is not dim enough to test the stretch";
+class RecognitionHardFrame : public ::testing::TestWithParam<HardFrame> {};
+
+TEST_P(RecognitionHardFrame, IsFoundThanksToItsStepAndOnlyWithACard) {
+  const HardFrame c = GetParam();
+  const auto& pic = standInPictures()[size_t(c.card)];
+  cv::Matx33d h = placementHomography(c.placement, pic.bgr.size());
+  cv::Mat frame = clutter(c.clutterSeed), empty = frame.clone();
+  drawPicture(frame, pic.bgr, h);
+  cv::RNG rng(c.damageSeed);
+  degrade(frame, c.damage, rng);
+  degrade(empty, c.damage, rng);
+
+  DetectorParams without;
+  c.withoutTheStep(without);
+  ASSERT_TRUE(Detector(standInDatabase(), without).detect(frame).empty()) << c.what << ": found without the step, the fixture does not test it";
   auto found = Detector(standInDatabase()).detect(frame);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].target, 2);
-  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(h, pic.bgr.size())), 3.0);
+  ASSERT_EQ(found.size(), 1u) << c.what;
+  EXPECT_EQ(found[0].target, c.card) << c.what;
+  const auto truth = placedCorners(h, pic.bgr.size());
+  double mean = 0;
+  for (size_t k = 0; k < 4; ++k) mean += cv::norm(found[0].corners[k] - truth[k]) / 4;
+  EXPECT_LT(mean, c.cornerError) << c.what;
+  EXPECT_TRUE(Detector(standInDatabase()).detect(empty).empty()) << c.what << ": a card reported in the same frame without one";
 }
 
-TEST(RecognitionCovered, ACardPartlyUnderAnotherCardIsFoundWithIt) {
-  // Card 3 lies over about a third of card 0, its centre included, turned
-  // a little: both are cards in view, not two fits of one place. Card 0 is
-  // judged on what card 3 leaves of it.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RecognitionHardFrame,
+    ::testing::Values(
+        // A dim room: the card's print spans a few dozen grey levels, under
+        // noise. At the frame's own contrast FAST finds too few corners on
+        // the card and the likeness check sees flat cells; stretched, the
+        // card is found.
+        HardFrame{"dim and noisy, stretched", 2, {2.4, 20, 30, {0.1, 0}}, 55, 5, {0.6, 4.0, 0.15, 0.2, 80},
+                  [](DetectorParams& p) { p.stretchBelow = 0; }, 2.0},
+        // The camera moved during the exposure: a smear of 26 pixels leaves
+        // FAST too few corners on the card at the frame's own size; at half
+        // size it is 13 pixels long and the card is found (a smeared corner
+        // far from the features is placed only to a few dozen pixels).
+        HardFrame{"long smear, looked at again at half size", 1, {2.2, 25, 40, {0.05, 0}}, 91, 9, {0.3, 3.0, 0.9, 0.1, 80, 26.0, 30.0},
+                  [](DetectorParams& p) { p.halfSizeFeatures = 0; }, 15.0}));
+
+// Card 3 over part of card 0 (turned 12°, `grow` times its size, slid by
+// `slide` of card 0's size): both are cards in view, not two fits of one place.
+struct CoveredScene {
+  cv::Matx33d under, over;
+  cv::Mat frame;
+};
+
+CoveredScene coveredScene(double grow, double slideX, double slideY) {
   const auto& a = standInPictures()[0];
   const auto& b = standInPictures()[3];
-  cv::Matx33d ha = placementHomography({2.6, 15, 5, {-0.2, 0.05}}, a.bgr.size());
+  CoveredScene s;
+  s.under = placementHomography({2.6, 15, 5, {-0.2, 0.05}}, a.bgr.size());
   const double turn = 12 * CV_PI / 180;
-  cv::Matx33d slide(std::cos(turn), -std::sin(turn), a.bgr.cols * 0.45, std::sin(turn), std::cos(turn), a.bgr.rows * 0.4, 0, 0, 1);
-  cv::Matx33d hb = ha * slide;
-  cv::Mat frame = clutter(77);
-  drawPicture(frame, a.bgr, ha);
-  drawPicture(frame, b.bgr, hb);
+  cv::Matx33d slide(grow * std::cos(turn), -grow * std::sin(turn), a.bgr.cols * slideX, grow * std::sin(turn), grow * std::cos(turn),
+                    a.bgr.rows * slideY, 0, 0, 1);
+  s.over = s.under * slide;
+  s.frame = clutter(77);
+  drawPicture(s.frame, a.bgr, s.under);
+  drawPicture(s.frame, b.bgr, s.over);
+  return s;
+}
 
-  auto found = Detector(standInDatabase()).detect(frame);
+void expectBothCards(std::vector<Detection> found, const CoveredScene& s) {
   std::sort(found.begin(), found.end(), [](auto& x, auto& y) { return x.target < y.target; });
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].target, 0);
   EXPECT_EQ(found[1].target, 3);
-  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(ha, a.bgr.size())), 3.0);
-  EXPECT_LT(worstCornerError(found[1].corners, placedCorners(hb, b.bgr.size())), 3.0);
+  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(s.under, standInPictures()[0].bgr.size())), 3.0);
+  EXPECT_LT(worstCornerError(found[1].corners, placedCorners(s.over, standInPictures()[3].bgr.size())), 3.0);
+}
+
+TEST(RecognitionCovered, ACardPartlyUnderAnotherCardIsFoundWithIt) {
+  // Card 3 lies over about a third of card 0, its centre included: card 0
+  // is judged on what card 3 leaves of it.
+  CoveredScene s = coveredScene(1.0, 0.45, 0.4);
+  expectBothCards(Detector(standInDatabase()).detect(s.frame), s);
+}
+
+TEST(RecognitionCovered, ACardLeftFewFeaturesByTheCardOnTopIsFoundByTheMaskedLook) {
+  // Card 3, larger, lies over a corner of card 0 and takes most of a tight
+  // feature budget: card 0 keeps too few to be found. Looked at again with
+  // card 3 masked out, the budget goes to the rest of the frame and card 0
+  // is found.
+  CoveredScene s = coveredScene(1.3, 0.3, 0.3);
+  DetectorParams oneLook;
+  oneLook.frameFeatures = 400;
+  auto first = Detector(standInDatabase(), oneLook).detect(s.frame);
+  ASSERT_EQ(first.size(), 1u) << "card 0 found in one look: the fixture does not test the masked look";
+  ASSERT_EQ(first[0].target, 3);
+  DetectorParams masked = oneLook;
+  masked.maskedLookVotes = 8;
+  expectBothCards(Detector(standInDatabase(), masked).detect(s.frame), s);
 }
 
 TEST(RecognitionScale, GivesCornersInTheInputPicturesOwnPixels) {

@@ -9,9 +9,11 @@
 //   set:    --views=N --free=N --cards=N --sequences=N --seed=N
 //           --condition-views=N (per card and hard condition, 0: none) --condition-free=N
 //   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --share=X --candidates=N
-//           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --tables=N --bits=N
+//           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --steeper=DEG,N --tables=N --bits=N
 //           --refine-points=N --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
 //           --stretch=N (grey range below which a frame is stretched, 0: never) --sure-votes=N --frame-fast=N
+//           --half-size=N (features of the second look at half size when nothing was found, 0: none)
+//           --masked-look=N (votes of another target that make a second look around the cards found, 0: never)
 //   output: --no-naive (ours only), --dump=DIR (misses and false reports as pictures)
 //
 // Sampling: tilt 0–60° about a random axis, any turn, the card's image
@@ -137,6 +139,9 @@ Options parse(int argc, char** argv) {
     } else if (auto v = value("--steep=")) {
       o.extraction.steepTiltDegrees = float(std::atof(v));
       if (const char* comma = std::strchr(v, ',')) o.extraction.steepTiltFeatures = std::atoi(comma + 1);
+    } else if (auto v = value("--steeper=")) {
+      o.extraction.steeperTiltDegrees = float(std::atof(v));
+      if (const char* comma = std::strchr(v, ',')) o.extraction.steeperTiltFeatures = std::atoi(comma + 1);
     } else if (auto v = value("--tilted=")) {
       o.extraction.tiltedFeatures = std::atoi(v);
     } else if (auto v = value("--levels=")) {
@@ -153,6 +158,10 @@ Options parse(int argc, char** argv) {
       o.detector.sureVotes = std::atoi(v);
     } else if (auto v = value("--frame-fast=")) {
       o.detector.fastThreshold = std::atoi(v);
+    } else if (auto v = value("--masked-look=")) {
+      o.detector.maskedLookVotes = std::atoi(v);
+    } else if (auto v = value("--half-size=")) {
+      o.detector.halfSizeFeatures = std::atoi(v);
     } else if (auto v = value("--stretch=")) {
       o.detector.stretchBelow = std::atoi(v);
     } else if (a == "--no-naive") {
