@@ -125,9 +125,41 @@ TEST_P(DrawnScenes, ThePitchTheScanPopupAndTheGameCardsAreOnTheScreen) {
   EXPECT_GT(f.share(0.15 * pw, 0.12 * ph, 0.7 * pw, 0.3 * ph, {stripeLight, stripeDark}, 6), 0.7) << "the pitch";
   EXPECT_GT(f.share(0.15 * pw, 0.12 * ph, 0.7 * pw, 0.3 * ph, {stripeLight}, 6), 0.2) << "its light stripes";
   EXPECT_GT(f.share(0.15 * pw, 0.12 * ph, 0.7 * pw, 0.3 * ph, {stripeDark}, 6), 0.2) << "its dark stripes";
+  // A crack between the pieces a large picture is cut into shows the dark
+  // background as a long straight line across the stripes; the figures and
+  // the ball are far shorter than that. Rows count as inside the pitch when
+  // the stripes show a little above and below them on both sides.
+  auto colour = [&](int x, int y) { return f.picture->pixel(x, y); };
+  auto stripe = [&](int x, int y) {
+    if (y < 0 || y >= f.picture->height()) return false;
+    Color32 c = colour(x, y);
+    for (Color32 s : {stripeLight, stripeDark})
+      if (std::abs(c.r - s.r) <= 6 && std::abs(c.g - s.g) <= 6 && std::abs(c.b - s.b) <= 6) return true;
+    return false;
+  };
+  auto darker = [&](int x, int y) {
+    Color32 c = colour(x, y);
+    return c.r + c.g + c.b + 30 < stripeDark.r + stripeDark.g + stripeDark.b;
+  };
+  const int x0 = static_cast<int>(0.2 * pw), x1 = static_cast<int>(0.8 * pw);
+  const int longest = static_cast<int>(0.1 * pw);
+  std::vector<int> inside;
+  for (int y = 0; y < static_cast<int>(ph); ++y)
+    if (stripe(x0, y - 4) && stripe(x0, y + 4) && stripe(x1, y - 4) && stripe(x1, y + 4)) inside.push_back(y);
+  ASSERT_GT(inside.size(), 0.2 * ph) << "the pitch's rows";
+  for (int y : inside) {
+    int run = 0;
+    for (int x = x0; x < x1 && run < longest; ++x) run = darker(x, y) ? run + 1 : 0;
+    ASSERT_LT(run, longest) << "a crack across the pitch at row " << y;
+  }
+  for (int x = x0; x < x1; ++x) {
+    int run = 0;
+    for (int y : inside) run = darker(x, y) ? run + 1 : 0;
+    ASSERT_LT(run, longest) << "a crack across the pitch at column " << x;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, DrawnScenes, ::testing::Values("540x960", "1080x1920", "960x540"),
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, DrawnScenes, ::testing::Values("540x960", "1080x1920", "960x540", "1920x1080"),
                          [](const auto& info) {
                            std::string name = info.param;
                            name[name.find('x')] = '_';

@@ -194,7 +194,19 @@ void splitForRaster(std::span<const Vertex> vertices, std::span<const int> indic
         if (piece.size() < 3) continue;
         int base = static_cast<int>(outVertices.size());
         for (const Corner& c : piece) outVertices.push_back(t.at(c.at));
-        for (int k = 1; k + 1 < static_cast<int>(piece.size()); ++k) outIndices.insert(outIndices.end(), {base, base + k, base + k + 1});
+        const int n = static_cast<int>(piece.size());
+        if (n == 4) {
+          // SDL's software renderer draws two triangles that make an upright
+          // rectangle as a blit of a whole-pixel rectangle, rounding its
+          // corners down: neighbouring cells then leave a one-pixel crack.
+          // A fan from the centre is never taken for such a rectangle.
+          Point centre;
+          for (const Corner& c : piece) centre = {centre.x + c.at.x / 4, centre.y + c.at.y / 4};
+          outVertices.push_back(t.at(centre));
+          for (int k = 0; k < 4; ++k) outIndices.insert(outIndices.end(), {base + 4, base + k, base + (k + 1) % 4});
+        } else {
+          for (int k = 1; k + 1 < n; ++k) outIndices.insert(outIndices.end(), {base, base + k, base + k + 1});
+        }
       }
     }
   });
