@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/videoio.hpp>
 
 #include "ar/video_module_abi.h"
@@ -13,6 +14,13 @@ struct tavi_video {
 };
 
 namespace {
+
+// The callers say what failed in words of their own ("no camera at index
+// 0: plug in a webcam..."); OpenCV's own warnings would only repeat it.
+[[maybe_unused]] const bool quiet = [] {
+  cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+  return true;
+}();
 
 void say(char* error, int size, const char* what) {
   if (error && size > 0) std::snprintf(error, size_t(size), "%s", what);
