@@ -26,6 +26,7 @@
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "football/shot_search.h"
 #include "engine/render/render_types.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_view.h"
@@ -108,14 +109,7 @@ class FootballTest : public ::testing::Test {
  protected:
   FootballTest() {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::AudioSystem::setSilent(true);
-    engine::registerRenderTypes();
-    engine::registerUiTypes();
-    engine::registerImageType();
-    engine::registerTextTypes();
-    engine::registerAudioTypes();
-    engine::registerPhysicsTypes();
-    registerFootballTypes();
+    football::registerTypesForShotSearch();
     engine::clearLoggedLines();
     engine::setLogEcho(false);
     engine::Screen::setSize(1920, 1080);
