@@ -14,6 +14,7 @@
 #include "engine/core/scene_helpers.h"
 #include "engine/files/resources.h"
 #include "engine/files/scene_files.h"
+#include "engine/gui/immediate_gui.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
@@ -33,6 +34,7 @@
 #include "collection/collection_types.h"
 #include "collection/scanning_types.h"
 #include "football/football_types.h"
+#include "memory/memory_types.h"
 #include "hub/hub_types.h"
 #include "shell/shell_types.h"
 
@@ -76,6 +78,7 @@ void registerTypes() {
   collection::registerScanningTypes();
   registerHubTypes();
   registerFootballTypes();
+  registerMemoryTypes();
 }
 
 namespace {
@@ -134,6 +137,8 @@ App::App(const Options& options) : options_(options) {
   engine::AnimationSystem::install(*world_);
   engine::PhysicsWorld::install(*world_);
   systems_->display.addLayer(100, [ui = &systems_->ui](engine::Painter& p) { ui->draw(p); });
+  // The immediate-mode panels (onGui) over the interface.
+  systems_->display.addLayer(200, [gui = &engine::ImmediateGui::install(*world_)](engine::Painter& p) { gui->draw(p); });
   engine::platform::setVibrationHandler([d = &systems_->display] { d->vibrate(); });
   engine::platform::setOrientationHandler([d = &systems_->display](engine::Orientation o) { d->setOrientation(o); });
   if (!options.headless) {

@@ -585,7 +585,7 @@ Json gamesPanel() {
   children.push_back(gameCard("PuzzleButton", 1030, 220, "#EB9628", "Puzzle", "Puzzle", "5 puzzles disponibles",
                               Json::array({call("/Menu", "SceneChange", "Change", "Soon")}), "Game_Puzzle"));
   children.push_back(gameCard("MemoryButton", 1270, 220, "#8E5CC8", "Mémoire", "", "Retrouve les paires de cartes",
-                              Json::array({call("/Menu", "SceneChange", "Change", "Soon")}), "Game_Memory"));
+                              Json::array({call("/Menu", "SceneChange", "Change", "Memory")}), "Game_Memory"));
   return inactive(object("GamesPanel",
                          {rect({{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, -200}}, {"anchoredPosition", {0, 100}}}),
                           {{"type", "ObjectSwitch"}}},

@@ -1,0 +1,63 @@
+#pragma once
+// The engine's immediate-mode interface, on Dear ImGui: components draw
+// their panels in onGui with ImGui calls, at screen pixels (origin top left,
+// as ImGui has it).
+//
+// Installed on a World, each frame it opens an ImGui frame just before the
+// onGui steps (the pointer of this frame, the Screen's size, the frame's
+// unscaled time) and closes it at the end of the frame. draw() paints the
+// last closed frame through a Painter, so a screenshot taken between frames
+// shows what the last onGui pass asked for. The font is the interface's
+// DejaVu Sans, so French text shows.
+//
+// One ImGui context per installed interface; the World owns the interface
+// through its hooks. onGui code checks frameOpen() (false in a world
+// without the interface), so a scene still runs where nothing draws it.
+
+#include <memory>
+
+#include "engine/core/math.h"
+
+struct ImGuiContext;
+struct ImFont;
+
+namespace engine {
+
+class World;
+class Painter;
+class Texture;
+
+class ImmediateGui {
+ public:
+  ~ImmediateGui();
+  ImmediateGui(const ImmediateGui&) = delete;
+  ImmediateGui& operator=(const ImmediateGui&) = delete;
+
+  // The interface of `world`, installed first when there is none.
+  static ImmediateGui& install(World& world);
+  static ImmediateGui* find(const World& world);
+  // Whether an ImGui frame of the current world is open now (inside onGui).
+  static bool frameOpen();
+
+  // Paints the last finished frame (nothing before the first one).
+  void draw(Painter& painter);
+
+  // The interface font at `pixelSize` (16 and 24 are loaded), nullptr if the
+  // font file could not be read (ImGui's own font is used then).
+  ImFont* font(int pixelSize) const;
+
+ private:
+  ImmediateGui();
+  void beginFrame(World& world);
+  void endFrame();
+
+  ImGuiContext* context_ = nullptr;
+  std::shared_ptr<Texture> fontAtlas_;
+  ImFont* font16_ = nullptr;
+  ImFont* font24_ = nullptr;
+  bool open_ = false;
+  bool finished_ = false;  // a frame was closed since the last open
+  double lastTime_ = -1;
+};
+
+}  // namespace engine
