@@ -109,6 +109,11 @@ void GameController::takePairCount(int pairs) {
 }
 
 void GameController::CreateDeck() {
+  // The old board's dealing and turns end here, before its cards go.
+  stopAllRoutines();
+  runningTurns = 0;
+  isUncovering = false;
+  boardPairCount = 0;
   isDealing = true;
   destroyAllNamed("DeckParent");
   destroyAllNamed("Temp");
@@ -126,6 +131,7 @@ void GameController::CreateDeck() {
     isDealing = false;
     return;
   }
+  boardPairCount = n;
   chosenCardsBack = randomBelow(static_cast<int>(spriteCardsBack.size()));
   std::vector<int> faces(static_cast<size_t>(faceCount()));
   std::iota(faces.begin(), faces.end(), 0);
@@ -231,8 +237,22 @@ SceneObject* GameController::shadowOf(const SceneObject& card) const {
 
 void GameController::UncoverCard(SceneObject& card) { startRoutine(turnRoutine(CardRef(&card), Turn::Up)); }
 
-engine::Routine GameController::turnRoutine(CardRef card, Turn direction) {
+void GameController::beginTurn() {
+  ++runningTurns;
   isUncovering = true;
+}
+
+void GameController::endTurn() {
+  runningTurns = std::max(0, runningTurns - 1);
+  isUncovering = runningTurns > 0;
+}
+
+engine::Routine GameController::turnRoutine(CardRef card, Turn direction) {
+  beginTurn();
+  if (!card) {
+    endTurn();
+    co_return;
+  }
   const float from = direction == Turn::Up ? 0.0f : 180.0f;
   const float to = direction == Turn::Up ? 180.0f : 0.0f;
   CardRef cardShadow(shadowOf(*card));
@@ -242,14 +262,18 @@ engine::Routine GameController::turnRoutine(CardRef card, Turn direction) {
   while (t < 1) {
     t += engine::Time::deltaTime() * uncoverTime;
     const float a = lerpAngle(from, to, std::min(t, 1.0f));
-    card->setLocalEulerAngles({0, a, 0});
+    SceneObject* turned = card.get();
+    if (!turned) {  // the card went with its board
+      endTurn();
+      co_return;
+    }
+    turned->setLocalEulerAngles({0, a, 0});
     if (SceneObject* s = cardShadow.get()) s->setLocalEulerAngles({0, a, 0});
-    if (!swapped && ((a >= 90 && a < 180) || (a >= 270 && a < 360))) {
+    // Half way the card is edge-on: from here on the other side shows. A
+    // frame may carry the turn past the window or to its end at once.
+    if (!swapped && t >= 0.5f) {
       swapped = true;
-      for (auto* view : card->getComponentsInChildren<engine::SpriteView>()) {
-        view->sortingOrder = -view->sortingOrder;
-        co_await engine::nextFrame();
-      }
+      for (auto* view : turned->getComponentsInChildren<engine::SpriteView>()) view->sortingOrder = -view->sortingOrder;
     }
     co_await engine::nextFrame();
   }
@@ -273,17 +297,19 @@ engine::Routine GameController::turnRoutine(CardRef card, Turn direction) {
     co_await engine::waitSeconds(0.1);
   }
   if (IsSolved()) storeBest();
-  isUncovering = false;
+  endTurn();
   co_await engine::nextFrame();
 }
 
 void GameController::storeBest() {
-  const int b = storedBest(pairCount);
-  if (b == 0 || b > totalMoves) bestMoves = totalMoves;
+  if (boardPairCount < 1) return;
+  const int b = storedBest(boardPairCount);
+  const int best = (b == 0 || b > totalMoves) ? totalMoves : b;
+  if (pairCount == boardPairCount) bestMoves = best;
   try {
-    engine::ProgressStore::current().setInt(bestKey(pairCount), bestMoves);
+    engine::ProgressStore::current().setInt(bestKey(boardPairCount), best);
   } catch (const std::exception& e) {
-    engine::logError("memory: the best of {} moves for {} pairs could not be stored: {}", bestMoves, pairCount, e.what());
+    engine::logError("memory: the best of {} moves for {} pairs could not be stored: {}", best, boardPairCount, e.what());
   }
 }
 
@@ -339,6 +365,8 @@ void GameController::describe(engine::Describe<GameController>& d) {
       .field("isTouching", &GameController::isTouching)
       .field("isUncovering", &GameController::isUncovering)
       .field("isDealing", &GameController::isDealing)
+      .field("boardPairCount", &GameController::boardPairCount)
+      .field("runningTurns", &GameController::runningTurns)
       .field("skin", &GameController::skin)
       .field("soundDealCard", &GameController::soundDealCard)
       .field("soundButtonClick", &GameController::soundButtonClick)

@@ -11,7 +11,13 @@
 // fewest moves for its pair count in the store ("Memory_<n>_Pairs").
 //
 // Turns and dealing are routines of this component; the pointer and "Play"
-// are ignored while a board is dealt or a card turns.
+// are ignored while a board is dealt and until every running turn has
+// ended (the two turns back after a mismatch included). A new board ends
+// the old board's routines, so a turn never touches a card of another
+// board. The face and the back swap when a turn passes half way, however
+// long the frames are. A finished board is scored under the pair count it
+// was built with; the slider only chooses the next board (and the best
+// shown for it).
 
 #include <string>
 #include <vector>
@@ -88,6 +94,8 @@ class GameController : public engine::Component {
 
   engine::Routine dealRoutine();
   engine::Routine turnRoutine(CardRef card, Turn direction);
+  void beginTurn();
+  void endTurn();
   // Plays a clip as a one-shot on the object's own sound source, if both exist.
   void play(const Clip& clip);
   // Runs the panel's slider rule: a new count reloads the best shown.
@@ -111,6 +119,10 @@ class GameController : public engine::Component {
   bool isTouching = false;
   bool isUncovering = false;
   bool isDealing = false;
+  // The pair count the board on the table was built with (0: no board).
+  int boardPairCount = 0;
+  // Turn routines running now: isUncovering is set exactly while one runs.
+  int runningTurns = 0;
 };
 
 }  // namespace memo
