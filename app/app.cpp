@@ -34,6 +34,7 @@
 #include "collection/scanning_types.h"
 #include "football/football_types.h"
 #include "hub/hub_types.h"
+#include "puzzle/puzzle_types.h"
 #include "shell/shell_types.h"
 
 #include <SDL.h>
@@ -76,6 +77,7 @@ void registerTypes() {
   collection::registerScanningTypes();
   registerHubTypes();
   registerFootballTypes();
+  registerPuzzleTypes();
 }
 
 namespace {
