@@ -36,6 +36,7 @@
 #include "football/football_types.h"
 #include "memory/memory_types.h"
 #include "hub/hub_types.h"
+#include "puzzle/puzzle_types.h"
 #include "shell/shell_types.h"
 
 #include <SDL.h>
@@ -79,6 +80,7 @@ void registerTypes() {
   registerHubTypes();
   registerFootballTypes();
   registerMemoryTypes();
+  registerPuzzleTypes();
 }
 
 namespace {

@@ -10,7 +10,7 @@ endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-foreach(dir scenes Cards Football Memory)
+foreach(dir scenes Cards Football Memory Puzzle)
   file(COPY "${ASSETS}/${dir}" DESTINATION "${WORK}")
 endforeach()
 
@@ -24,8 +24,9 @@ run_tool("${TOOLS}/make_scanning_scene" "${WORK}" "${WORK}/scenes/Scanning.json"
 run_tool("${TOOLS}/make_album_scene" "${WORK}")
 run_tool("${TOOLS}/make_football" "${WORK}")
 run_tool("${TOOLS}/make_memory" "${WORK}")
+run_tool("${TOOLS}/make_puzzle" "${WORK}")
 
-file(GLOB_RECURSE written RELATIVE "${WORK}" "${WORK}/scenes/*.json" "${WORK}/Football/*.json" "${WORK}/Memory/*.json")
+file(GLOB_RECURSE written RELATIVE "${WORK}" "${WORK}/scenes/*.json" "${WORK}/Football/*.json" "${WORK}/Memory/*.json" "${WORK}/Puzzle/*.json")
 set(stale "")
 foreach(f IN LISTS written)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/${f}" "${ASSETS}/${f}" RESULT_VARIABLE differs)

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the jigsaw kit's components with the reflection registry.
+void registerJigsawTypes();
