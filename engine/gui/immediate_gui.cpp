@@ -108,9 +108,11 @@ void ImmediateGui::beginFrame(World& world) {
   const Input& input = world.input();
   Vec2 pointer = input.mousePosition();
   bool down = input.mouseButton(0);
+  // A finger is the pointer while it touches; the frame it lifts, it is up.
   if (input.touchCount() > 0) {
-    pointer = input.touch(0).position;
-    down = true;
+    const Touch& finger = input.touch(0);
+    pointer = finger.position;
+    down = down || (finger.phase != TouchPhase::Ended && finger.phase != TouchPhase::Cancelled);
   }
   io.MousePos = ImVec2(pointer.x, screen.y - pointer.y);
   io.MouseDown[0] = down;
