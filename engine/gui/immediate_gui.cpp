@@ -107,7 +107,10 @@ void ImmediateGui::beginFrame(World& world) {
   lastTime_ = now;
   const Input& input = world.input();
   Vec2 pointer = input.mousePosition();
-  bool down = input.mouseButton(0);
+  // A click whose press and release both came within one frame (a quick
+  // tap on a window) is down for this frame and up the next, so ImGui,
+  // which looks at the button once a frame, still sees it.
+  bool down = input.mouseButton(0) || input.mouseButtonDown(0);
   // A finger is the pointer while it touches; the frame it lifts, it is up.
   if (input.touchCount() > 0) {
     const Touch& finger = input.touch(0);

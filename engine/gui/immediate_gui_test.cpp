@@ -69,6 +69,15 @@ TEST_F(ImmediateGuiTest, APressAndReleaseOnAButtonPressesItOnce) {
   EXPECT_EQ(presses, 1) << "a press beside it does nothing";
 }
 
+TEST_F(ImmediateGuiTest, APressAndReleaseWithinOneFrameStillPressesTheButton) {
+  world.input().moveMouse(button());
+  world.input().pressMouse(0);
+  world.input().releaseMouse(0);
+  world.frame(1.0 / 60);
+  world.frame(1.0 / 60);
+  EXPECT_EQ(presses, 1);
+}
+
 TEST_F(ImmediateGuiTest, AFingerLiftedIsUpSoTheNextPressCounts) {
   world.input().touchBegin(0, {700, 300});
   world.frame(1.0 / 60);
