@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -74,6 +75,23 @@ TEST_F(ImmediateGuiTest, APressAndReleaseWithinOneFrameStillPressesTheButton) {
   world.input().pressMouse(0);
   world.input().releaseMouse(0);
   world.frame(1.0 / 60);
+  world.frame(1.0 / 60);
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(ImmediateGuiTest, APanelThatThrowsHalfWayIsClosedAndTheOthersGoOn) {
+  auto* broken = SceneObject::create("Broken").addComponent<Panel>();
+  broken->draw = [] {
+    ImGui::Begin("##broken");
+    ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.5f);
+    throw std::runtime_error("a panel failed");
+  };
+  world.frame(1.0 / 60);
+  world.frame(1.0 / 60);
+  world.input().moveMouse(button());
+  world.input().pressMouse(0);
+  world.frame(1.0 / 60);
+  world.input().releaseMouse(0);
   world.frame(1.0 / 60);
   EXPECT_EQ(presses, 1);
 }
