@@ -21,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_view.h"
+#include "engine/render/texture.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
@@ -141,6 +142,11 @@ TEST_F(MemoryGame, TheGamesTabOpensItAndItsBackButtonReturnsToTheGamesTab) {
   EXPECT_EQ(world().activeScene().name(), "Memory");
   EXPECT_EQ(game().PairCount(), 4);
   picture("memory_idle.png");
+  // The panel is drawn at its rectangles: the box down the left, "Play" in it.
+  auto shot = engine::Texture::loadFile((pictures_ / "memory_idle.png").string());
+  const engine::Color32 box = shot->pixel(40, 600), button = shot->pixel(60, 60), outside = shot->pixel(16, 600);
+  EXPECT_LT(box.r + box.g + box.b, outside.r + outside.g + outside.b) << "the panel's box is darker than the floor";
+  EXPECT_GT(button.g, button.r + 60) << "the Play button is green";
   clickUi("/Canvas/BackButton");
   app_->runFrames(3);
   EXPECT_EQ(world().activeScene().name(), "MainMenu");
