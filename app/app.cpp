@@ -140,7 +140,9 @@ App::App(const Options& options) : options_(options) {
   engine::PhysicsWorld::install(*world_);
   systems_->display.addLayer(100, [ui = &systems_->ui](engine::Painter& p) { ui->draw(p); });
   // The immediate-mode panels (onGui) over the interface.
-  systems_->display.addLayer(200, [gui = &engine::ImmediateGui::install(*world_)](engine::Painter& p) { gui->draw(p); });
+  systems_->display.addLayer(200, [gui = engine::ImmediateGui::install(*world_).weak_from_this()](engine::Painter& p) {
+    if (auto g = gui.lock()) g->draw(p);
+  });
   engine::platform::setVibrationHandler([d = &systems_->display] { d->vibrate(); });
   engine::platform::setOrientationHandler([d = &systems_->display](engine::Orientation o) { d->setOrientation(o); });
   if (!options.headless) {

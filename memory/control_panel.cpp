@@ -39,15 +39,13 @@ void GameController::drawPanel() {
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
   // The window's background is the group's empty box (0, 0, 160, height).
+  bool playPressed = false;
   if (ImGui::Begin("##memory-panel", nullptr, flags)) {
     ImFont* font = engine::ImmediateGui::find(engine::World::current())->font(static_cast<int>(kLabelFont));
     if (font) ImGui::PushFont(font);
 
     ImGui::SetCursorPos({16, 16});
-    if (ImGui::Button("Play", {128, 48}) && !isDealing && !isUncovering) {
-      play(soundButtonClick);
-      CreateDeck();
-    }
+    playPressed = ImGui::Button("Play", {128, 48});
 
     label("Pairs " + std::to_string(pairCount), 16, 80);
 
@@ -66,6 +64,12 @@ void GameController::drawPanel() {
   }
   ImGui::End();
   ImGui::PopStyleVar(2);
+  // The board is built once the panel is closed, so nothing it does can
+  // leave the panel half drawn.
+  if (playPressed && !isDealing && !isUncovering) {
+    play(soundButtonClick);
+    CreateDeck();
+  }
 }
 
 }  // namespace memo

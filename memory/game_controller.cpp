@@ -45,9 +45,17 @@ float lerpAngle(float from, float to, float t) {
 // Ends exactly on `to` at t = 1, so a dealt card sits exactly on its place.
 Vec3 blend(const Vec3& from, const Vec3& to, float t) { return from * (1 - t) + to * t; }
 
+// The stored best for a pair count, 0 when there is none. A count below 0
+// (a damaged or hand-edited store) is no record: the next result replaces it.
 int storedBest(int pairs) {
   try {
-    return engine::ProgressStore::current().getInt(GameController::bestKey(pairs), 0);
+    const std::string key = GameController::bestKey(pairs);
+    const int best = engine::ProgressStore::current().getInt(key, 0);
+    if (best < 0) {
+      engine::logWarning("memory: the stored best \"{}\" is {}, which no board can take; it counts as no best yet", key, best);
+      return 0;
+    }
+    return best;
   } catch (const std::exception& e) {
     engine::logError("memory: the best for {} pairs could not be read ({}); it shows 0", pairs, e.what());
     return 0;

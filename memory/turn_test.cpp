@@ -104,7 +104,8 @@ TEST_F(Turning, ASolvedBoardKeepsTheFewestMovesForItsPairCount) {
   const struct {
     const char* what;
     int before, after;
-  } cases[] = {{"no best yet", 0, 2}, {"a worse best", 5, 2}, {"an equal best", 2, 2}, {"a better best", 1, 1}};
+  } cases[] = {{"no best yet", 0, 2},   {"a worse best", 5, 2}, {"an equal best", 2, 2},
+               {"a better best", 1, 1}, {"a damaged best below 0, as none", -3, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     store(2, c.before);

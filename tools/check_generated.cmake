@@ -1,5 +1,6 @@
 # Runs the scene and level generators on a copy of the assets and fails
-# when a committed JSON file differs from what they write now: a generator
+# when a committed JSON file (or any file of the memory game's content)
+# differs from what they write now: a generator
 # changed without its output being regenerated (or the other way round).
 #   cmake -DTOOLS=<dir of the tool programs> -DASSETS=<assets> -DWORK=<scratch dir> -P check_generated.cmake
 foreach(var TOOLS ASSETS WORK)
@@ -26,7 +27,7 @@ run_tool("${TOOLS}/make_football" "${WORK}")
 run_tool("${TOOLS}/make_memory" "${WORK}")
 run_tool("${TOOLS}/make_puzzle" "${WORK}")
 
-file(GLOB_RECURSE written RELATIVE "${WORK}" "${WORK}/scenes/*.json" "${WORK}/Football/*.json" "${WORK}/Memory/*.json" "${WORK}/Puzzle/*.json")
+file(GLOB_RECURSE written RELATIVE "${WORK}" "${WORK}/scenes/*.json" "${WORK}/Football/*.json" "${WORK}/Memory/*" "${WORK}/Puzzle/*.json")
 set(stale "")
 foreach(f IN LISTS written)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/${f}" "${ASSETS}/${f}" RESULT_VARIABLE differs)

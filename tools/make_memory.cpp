@@ -270,7 +270,7 @@ Json audioSwitch(const std::string& name, double top, const std::string& caption
                                              image({{"sprite", memoryPath("check"), }, {"raycastTarget", false}})}),
                              object("Caption", {rect({{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {-96, 0}},
                                                       {"anchoredPosition", {40, 0}}}),
-                                                label(caption, 40, "#FFFFFF", {{"bold", true}})})}));
+                                                label(caption, 36, "#FFFFFF", {{"bold", true}})})}));
 }
 
 Json memoryScene() {

@@ -1,11 +1,14 @@
 #include "engine/gui/immediate_gui.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <unordered_map>
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "engine/base/log.h"
 #include "engine/core/world.h"
@@ -107,10 +110,15 @@ void ImmediateGui::beginFrame(World& world) {
   lastTime_ = now;
   const Input& input = world.input();
   Vec2 pointer = input.mousePosition();
-  bool down = input.mouseButton(0);
+  // A click whose press and release both came within one frame (a quick
+  // tap on a window) is down for this frame and up the next, so ImGui,
+  // which looks at the button once a frame, still sees it.
+  bool down = input.mouseButton(0) || input.mouseButtonDown(0);
+  // A finger is the pointer while it touches; the frame it lifts, it is up.
   if (input.touchCount() > 0) {
-    pointer = input.touch(0).position;
-    down = true;
+    const Touch& finger = input.touch(0);
+    pointer = finger.position;
+    down = down || (finger.phase != TouchPhase::Ended && finger.phase != TouchPhase::Cancelled);
   }
   io.MousePos = ImVec2(pointer.x, screen.y - pointer.y);
   io.MouseDown[0] = down;
@@ -119,9 +127,22 @@ void ImmediateGui::beginFrame(World& world) {
   gOpen = this;
 }
 
+// Logs what a panel left open when its onGui step ended early.
+static void logUnclosed(void*, const char* fmt, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  logWarning("immediate interface: a panel's onGui step ended early and left this open, closed now: {}", text);
+}
+
 void ImmediateGui::endFrame() {
   if (!open_) return;
   ContextScope scope(context_);
+  // An onGui step that threw between a Begin and its End is closed here, so
+  // one failed panel never stops the interface (ImGui would abort).
+  ImGui::ErrorCheckEndFrameRecover(logUnclosed);
   ImGui::Render();
   open_ = false;
   finished_ = true;

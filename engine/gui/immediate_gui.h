@@ -11,7 +11,8 @@
 // DejaVu Sans, so French text shows.
 //
 // One ImGui context per installed interface; the World owns the interface
-// through its hooks. onGui code checks frameOpen() (false in a world
+// through its hooks (hold a weak_from_this() to outlive it safely). A panel
+// whose onGui step throws half way is closed at the end of the frame. onGui code checks frameOpen() (false in a world
 // without the interface), so a scene still runs where nothing draws it.
 
 #include <memory>
@@ -27,7 +28,7 @@ class World;
 class Painter;
 class Texture;
 
-class ImmediateGui {
+class ImmediateGui : public std::enable_shared_from_this<ImmediateGui> {
  public:
   ~ImmediateGui();
   ImmediateGui(const ImmediateGui&) = delete;
