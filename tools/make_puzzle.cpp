@@ -201,13 +201,11 @@ Raster levelPicture(const fs::path& assets, int level, const Grid& g) {
   }
 }
 
-// A small copy for the level buttons, 200 x 150 at most, keeping the shape.
+// A small copy for the level buttons: 200 x 150, the middle of the picture.
 Raster icon(const fs::path& file) {
   const Picture p(file);
-  const float k = std::min(200.0f / static_cast<float>(p.width()), 150.0f / static_cast<float>(p.height()));
-  const int w = static_cast<int>(std::lround(static_cast<float>(p.width()) * k)), h = static_cast<int>(std::lround(static_cast<float>(p.height()) * k));
-  Raster r(w, h);
-  drawScaled(r, p, 0, 0, static_cast<float>(p.width()), static_cast<float>(p.height()), 0, 0, static_cast<float>(w), static_cast<float>(h));
+  Raster r(200, 150);
+  drawCover(r, p, 0, 0, static_cast<float>(p.width()), static_cast<float>(p.height()));
   return r;
 }
 
