@@ -174,6 +174,7 @@ TEST_F(PuzzleGame, ABoardSolvedByDragsWinsAndOffersTheNextLevels) {
   for (int i : {2, 5, 6, 7, 8}) dragPiece(i, home(i) + Vec2{-0.1f, 0.1f});
   EXPECT_TRUE(b.IsComplete());
   EXPECT_TRUE(game().finished());
+  picture("puzzle-finished.png");
   seconds(2.0);
   EXPECT_FALSE(active("/Canvas/WinPanel"));
   seconds(0.4);

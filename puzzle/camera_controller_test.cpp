@@ -90,6 +90,19 @@ TEST_F(Camera, ADoubleTapZoomsInAtThePointAndAnotherZoomsBackOut) {
   EXPECT_NEAR(size(), 5, 1e-4);
 }
 
+TEST_F(Camera, ReleasesOfPiecesDraggedWhileItRestedAreNoTaps) {
+  for (int i = 0; i < 2; ++i) {
+    world.input().moveMouse(middle());
+    world.input().pressMouse(0);
+    controller().setEnabled(false);  // as the game controller does when a piece is taken
+    run(1);
+    world.input().releaseMouse(0);
+    controller().setEnabled(true);
+    run(1);
+  }
+  EXPECT_NEAR(size(), 5, 1e-4);
+}
+
 TEST_F(Camera, TapsTooFarApartDoNotZoom) {
   tap(middle());
   run(20);  // a third of a second

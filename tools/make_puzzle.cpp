@@ -243,7 +243,7 @@ Json boardTemplate(int level, const Grid& g) {
                 {"rows", g.rows},
                 {"cellSize", std::round(cell * 1e6) / 1e6},
                 {"snapTolerance", 0.35},
-                {"scatterArea", {9.4, 5.0}},
+                {"scatterArea", {9.3, 4.2}},
                 {"seed", 101 + level * 37}};
   return {{"template", {{"name", boardName(level)}, {"components", Json::array({board})}, {"children", Json::array({frame})}}}};
 }
