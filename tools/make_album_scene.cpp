@@ -628,7 +628,7 @@ Json puzzlePanel() {
                                                                 image({{"sprite", "Album/lock"}, {"color", "#FFFFFF"}, {"raycastTarget", false}})})})));
     Json onClick = Json::array({call(path, "PuzzleLevelSetter", "SetCurrentLevel"), call("/Menu", "SceneChange", "Change", "Puzzle")});
     levels.push_back(object(name,
-                            {topLeft(50 + (level % 4) * 250, (level / 4) * 215, 232, 174), image({{"sprite", "Puzzle/Icons/icon_" + n}}),
+                            {topLeft(34 + (level % 4) * 250, (level / 4) * 215, 232, 174), image({{"sprite", "Puzzle/Icons/icon_" + n}}),
                              button(onClick, level > 0 ? Json{{"interactable", false}} : Json::object()),
                              {{"type", "PuzzleLevelSetter"}, {"level", "Puzzle/Levels/Level_" + n}, {"levelNum", level}}},
                             children));
