@@ -170,3 +170,31 @@ TEST_F(Board, ADamagedSaveIsNamedAndNotUsed) {
 
 }  // namespace
 }  // namespace jigsaw_test
+
+namespace jigsaw_test {
+namespace {
+
+TEST_F(Board, PiecesAtHomeLeaveNoPixelOfThePictureHalfCovered) {
+  // Soft edges meeting edge to edge would let the background through a
+  // seam; at home each piece reaches a pixel over its neighbours.
+  const int columns = 4, rows = 3, cell = 40;
+  PuzzleController& b = board(columns, rows);
+  const int width = columns * cell, height = rows * cell;
+  std::vector<float> clear(static_cast<size_t>(width * height), 1.0f);  // what shows through, per picture pixel
+  for (int i = 0; i < b.pieceCount(); ++i) {
+    b.Place(i);
+    const engine::Texture& t = *b.piece(i).renderer->sprite->texture();
+    const int pad = (t.width() - cell) / 2;
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) {
+        const int px = b.column(i) * cell - pad + x, py = b.row(i) * cell - pad + y;
+        if (px < 0 || py < 0 || px >= width || py >= height) continue;
+        clear[static_cast<size_t>(py * width + px)] *= 1.0f - static_cast<float>(t.pixel(x, y).a) / 255.0f;
+      }
+  }
+  const float worst = *std::max_element(clear.begin(), clear.end());
+  EXPECT_LT(worst, 0.02f);
+}
+
+}  // namespace
+}  // namespace jigsaw_test

@@ -99,9 +99,11 @@ bool PuzzleController::Prepare() {
         const int py = top + row * cellH - pad + y;
         if (py < 0 || py >= texture.height()) continue;
         for (int x = 0; x < maskW; ++x) {
+          // Colour even where the mask is clear: a filtered edge then blends
+          // towards the picture, not towards black.
           const std::uint8_t cover = through.at(x, y);
           const int px = left + c * cellW - pad + x;
-          if (cover == 0 || px < 0 || px >= texture.width()) continue;
+          if (px < 0 || px >= texture.width()) continue;
           const size_t from = (static_cast<size_t>(py) * static_cast<size_t>(texture.width()) + static_cast<size_t>(px)) * 4;
           const size_t to = (static_cast<size_t>(y) * static_cast<size_t>(maskW) + static_cast<size_t>(x)) * 4;
           rgba[to] = src[from];
