@@ -84,7 +84,7 @@ TEST(GamesTab, AGameStillToComeShowsItsPlaceholderAndLeadsBackToTheGamesTab) {
   steps.insert(steps.end(), {
       click(kGames + "/RunnerButton/Cars/Car2"),  // locked: nothing happens
       frames(2), Json{{"op", "scene"}},
-      click(kGames + "/PuzzleButton"), frames(2), Json{{"op", "scene"}},  // +3..+5
+      click(kGames + "/RunnerButton/Cars/Car1"), frames(2), Json{{"op", "scene"}},  // +3..+5
       text("/Canvas/Window/Title"),                                        // +6
       click("/Canvas/Window/BackButton"), frames(2), Json{{"op", "scene"}},  // +7..+9
       object(kGames), object("/Canvas/Player"),                              // +10, +11

@@ -23,6 +23,23 @@ std::shared_ptr<engine::Texture> rimTexture(const jigsaw::Mask& rim) {
   return std::make_shared<engine::Texture>(rim.width, rim.height, std::move(rgba));
 }
 
+// A mask grown by one pixel: at home, pieces overlap their neighbours by
+// that pixel of the same picture, so no soft edge shows between them.
+jigsaw::Mask grown(const jigsaw::Mask& m) {
+  jigsaw::Mask out = m;
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) {
+      std::uint8_t v = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int xx = x + dx, yy = y + dy;
+          if (xx >= 0 && yy >= 0 && xx < m.width && yy < m.height) v = std::max(v, m.at(xx, yy));
+        }
+      out.coverage[static_cast<size_t>(y) * static_cast<size_t>(m.width) + static_cast<size_t>(x)] = v;
+    }
+  return out;
+}
+
 }  // namespace
 
 void PuzzleController::describe(engine::Describe<PuzzleController>& d) {
@@ -75,35 +92,43 @@ bool PuzzleController::Prepare() {
   for (int i = 0; i < count; ++i) {
     const int c = i % columns, row = i / columns;
     jigsaw::Mask mask = jigsaw::rasterize(jigsaw::outline(sides[static_cast<size_t>(i)], cellW, cellH), maskW, maskH);
-    std::vector<std::uint8_t> rgba(static_cast<size_t>(maskW) * static_cast<size_t>(maskH) * 4, 0);
-    for (int y = 0; y < maskH; ++y) {
-      const int py = top + row * cellH - pad + y;
-      if (py < 0 || py >= texture.height()) continue;
-      for (int x = 0; x < maskW; ++x) {
-        const std::uint8_t cover = mask.at(x, y);
-        const int px = left + c * cellW - pad + x;
-        if (cover == 0 || px < 0 || px >= texture.width()) continue;
-        const size_t from = (static_cast<size_t>(py) * static_cast<size_t>(texture.width()) + static_cast<size_t>(px)) * 4;
-        const size_t to = (static_cast<size_t>(y) * static_cast<size_t>(maskW) + static_cast<size_t>(x)) * 4;
-        rgba[to] = src[from];
-        rgba[to + 1] = src[from + 1];
-        rgba[to + 2] = src[from + 2];
-        rgba[to + 3] = static_cast<std::uint8_t>(src[from + 3] * cover / 255);
+    // The picture of the cell and its tabs through a mask.
+    auto cut = [&](const jigsaw::Mask& through) {
+      std::vector<std::uint8_t> rgba(static_cast<size_t>(maskW) * static_cast<size_t>(maskH) * 4, 0);
+      for (int y = 0; y < maskH; ++y) {
+        const int py = top + row * cellH - pad + y;
+        if (py < 0 || py >= texture.height()) continue;
+        for (int x = 0; x < maskW; ++x) {
+          // Colour even where the mask is clear: a filtered edge then blends
+          // towards the picture, not towards black.
+          const std::uint8_t cover = through.at(x, y);
+          const int px = left + c * cellW - pad + x;
+          if (px < 0 || px >= texture.width()) continue;
+          const size_t from = (static_cast<size_t>(py) * static_cast<size_t>(texture.width()) + static_cast<size_t>(px)) * 4;
+          const size_t to = (static_cast<size_t>(y) * static_cast<size_t>(maskW) + static_cast<size_t>(x)) * 4;
+          rgba[to] = src[from];
+          rgba[to + 1] = src[from + 1];
+          rgba[to + 2] = src[from + 2];
+          rgba[to + 3] = static_cast<std::uint8_t>(src[from + 3] * cover / 255);
+        }
       }
-    }
-    auto pictureTexture = std::make_shared<engine::Texture>(maskW, maskH, std::move(rgba));
+      return std::make_shared<engine::Texture>(maskW, maskH, std::move(rgba));
+    };
     const engine::Rect whole{0, 0, static_cast<float>(maskW), static_cast<float>(maskH)};
+    auto looseSprite = std::make_shared<engine::Sprite>(cut(mask), whole, engine::Vec2{0.5f, 0.5f}, pixelsPerUnit_);
+    auto homeSprite = std::make_shared<engine::Sprite>(cut(grown(mask)), whole, engine::Vec2{0.5f, 0.5f}, pixelsPerUnit_);
     engine::SceneObject& o = engine::SceneObject::create("Piece_" + std::to_string(i + 1), &object());
     o.setLocalPosition({(static_cast<float>(c) + 0.5f - static_cast<float>(columns) / 2) * cellWorld_.x,
                         (static_cast<float>(rows) / 2 - static_cast<float>(row) - 0.5f) * cellWorld_.y, 0});
     auto* view = o.addComponent<engine::SpriteView>();
-    view->setSprite(std::make_shared<engine::Sprite>(pictureTexture, whole, engine::Vec2{0.5f, 0.5f}, pixelsPerUnit_));
+    view->setSprite(looseSprite);
     view->color = looseLook;
     engine::SceneObject& rimObject = engine::SceneObject::create("Rim", &o);
     auto* rimView = rimObject.addComponent<engine::SpriteView>();
     rimView->setSprite(std::make_shared<engine::Sprite>(rimTexture(jigsaw::rim(mask, rimWidth)), whole, engine::Vec2{0.5f, 0.5f},
                                                         pixelsPerUnit_));
-    pieces_.push_back(std::make_unique<PuzzlePiece>(o, assembledLook));
+    pieces_.push_back(std::make_unique<PuzzlePiece>(o, jigsaw::PieceMaterial{assembledLook, homeSprite}));
+    looseSprites_.push_back(std::move(looseSprite));
     masks_.push_back(std::move(mask));
   }
   placed_.assign(static_cast<size_t>(count), false);
@@ -145,6 +170,15 @@ void PuzzleController::setOrder(int i, int order) {
     if (auto* rimView = o.child(0).getComponent<engine::SpriteView>()) rimView->sortingOrder = order;
 }
 
+void PuzzleController::looseLookOf(int i) {
+  engine::SceneObject& o = *pieces_[static_cast<size_t>(i)]->transform;
+  if (o.childCount() > 0) o.child(0).setActive(true);
+  if (auto* view = o.getComponent<engine::SpriteView>()) {
+    view->color = looseLook;
+    view->setSprite(looseSprites_[static_cast<size_t>(i)]);
+  }
+}
+
 void PuzzleController::Scatter(std::uint32_t draw) {
   std::mt19937 rng(static_cast<std::uint32_t>(seed) * 2654435761u + draw);
   auto unit = [&rng] { return static_cast<float>(rng() >> 8) / 16777216.0f; };
@@ -152,9 +186,7 @@ void PuzzleController::Scatter(std::uint32_t draw) {
   for (int i = 0; i < pieceCount(); ++i) {
     placed_[static_cast<size_t>(i)] = false;
     groups_[static_cast<size_t>(i)] = i;
-    engine::SceneObject& o = *pieces_[static_cast<size_t>(i)]->transform;
-    if (o.childCount() > 0) o.child(0).setActive(true);
-    if (auto* view = o.getComponent<engine::SpriteView>()) view->color = looseLook;
+    looseLookOf(i);
     const engine::Vec2 home{homeOf(i).x, homeOf(i).y};
     engine::Vec2 p = home;
     for (int attempt = 0; attempt < 16 && glm::distance(p, home) < keepAway; ++attempt)

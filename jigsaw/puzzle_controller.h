@@ -95,9 +95,11 @@ class PuzzleController : public engine::Component {
   engine::Vec2 localOf(int i) const;
   void merge(int into, int from);
   void setOrder(int i, int order);
+  void looseLookOf(int i);
 
   std::vector<std::unique_ptr<PuzzlePiece>> pieces_;
   std::vector<jigsaw::Mask> masks_;
+  std::vector<std::shared_ptr<const engine::Sprite>> looseSprites_;
   std::vector<bool> placed_;
   std::vector<int> groups_;
   std::vector<int> order_;  // drawing order per piece

@@ -50,12 +50,12 @@ void worldBounds(const engine::SpriteView& view, engine::Vec3& lo, engine::Vec3&
 
 }  // namespace
 
-PuzzlePiece::PuzzlePiece(engine::SceneObject& _transform, engine::Color _materialAssembled)
+PuzzlePiece::PuzzlePiece(engine::SceneObject& _transform, jigsaw::PieceMaterial _materialAssembled)
     : transform(&_transform),
       startPosition(_transform.localPosition()),
       startRotation(_transform.localRotation()),
       renderer(_transform.getComponent<engine::SpriteView>()),
-      materialAssembled(_materialAssembled) {
+      materialAssembled(std::move(_materialAssembled)) {
   if (auto* view = renderer.get()) {
     engine::Vec3 lo, hi;
     worldBounds(*view, lo, hi);
@@ -96,5 +96,8 @@ engine::Routine PuzzlePiece::Move(engine::Vec3 _targetPosition, bool _inLocalSpa
 void PuzzlePiece::Assemble() {
   engine::SceneObject& o = *transform;
   if (o.childCount() > 0) o.child(0).setActive(false);
-  if (auto* view = renderer.get()) view->color = materialAssembled;
+  if (auto* view = renderer.get()) {
+    view->color = materialAssembled.tint;
+    if (materialAssembled.sprite) view->setSprite(materialAssembled.sprite);
+  }
 }

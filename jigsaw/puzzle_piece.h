@@ -4,8 +4,11 @@
 //
 // A piece object carries a SpriteView (its picture through its outline's
 // mask) and, as child 0, the rim that marks its border while it is loose.
-// A piece's "material" is the tint of its SpriteView: the assembled look
-// is the tint it takes at home, where the rim is hidden too.
+// A piece's "material" is what its SpriteView draws: a tint and, at home, a
+// picture whose edge reaches a pixel further, so that neighbours at home
+// close over the seam their soft edges would leave.
+
+#include <memory>
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -13,12 +16,20 @@
 
 namespace engine {
 class SceneObject;
+class Sprite;
 class SpriteView;
 }  // namespace engine
 
+namespace jigsaw {
+struct PieceMaterial {
+  engine::Color tint{1, 1, 1, 1};
+  std::shared_ptr<const engine::Sprite> sprite;  // none: the picture stays
+};
+}  // namespace jigsaw
+
 class PuzzlePiece {
  public:
-  PuzzlePiece(engine::SceneObject& _transform, engine::Color _materialAssembled);
+  PuzzlePiece(engine::SceneObject& _transform, jigsaw::PieceMaterial _materialAssembled);
 
   engine::Ref<engine::SceneObject> transform;
   engine::Vec3 startPosition{0, 0, 0};
@@ -33,7 +44,7 @@ class PuzzlePiece {
   // sets it exactly and, when the target is home, assembles the piece. The
   // caller runs it as one of its routines.
   engine::Routine Move(engine::Vec3 _targetPosition, bool _inLocalSpace, float _movementTime);
-  // Hides child 0 (the rim) and gives the renderer the assembled look.
+  // Hides child 0 (the rim) and gives the renderer the assembled material.
   void Assemble();
 
   const engine::Vec3& currentVelocity() const { return velocity; }
@@ -45,7 +56,7 @@ class PuzzlePiece {
   bool useLocalSpace = false;
   float movementTime = 0;
   engine::Vec3 velocity{0, 0, 0};  // kept between frames and between moves
-  engine::Color materialAssembled{1, 1, 1, 1};
+  jigsaw::PieceMaterial materialAssembled;
 };
 
 namespace jigsaw {

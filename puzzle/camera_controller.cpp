@@ -79,6 +79,9 @@ void CameraController::onLateFrame() {
   }
   if (disableZooming) return;
 
+  if (input.mouseButtonDown(0)) pressSeen = true;
+  const bool tapped = input.mouseButtonUp(0) && pressSeen;
+  if (input.mouseButtonUp(0)) pressSeen = false;
   float size = camera->orthographicSize;
   if (input.touchCount() >= 2) {
     oldPointerPosition = kNoPointer;
@@ -89,7 +92,7 @@ void CameraController::onLateFrame() {
     size += (before - now) * zoomSpeed / 100.0f;
   }
   if (input.mouseWheel() != 0) size -= input.mouseWheel() * kWheelStep * zoomSpeed;
-  if (doubleClickZooming && input.mouseButtonUp(0) && world.timeScale() > 0) {
+  if (doubleClickZooming && tapped && world.timeScale() > 0) {
     const double now = world.unscaledTime();
     if (now < doubleClickDelay) {
       if (size < initialZoom) {

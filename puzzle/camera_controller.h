@@ -29,6 +29,7 @@ class CameraController : public jigsaw::PanningCamera {
 
   void onStart() override;
   void onLateFrame() override;
+  void onDisable() override { pressSeen = false; }
 
   bool IsCameraMoved() const override { return inMovement; }
   void ReturnCamera(bool resetZoom);
@@ -51,4 +52,7 @@ class CameraController : public jigsaw::PanningCamera {
   float doubleClickMaxDelay = 0.3f;
   double doubleClickDelay = 0;
   bool inMovement = false;
+  // The press of the current click happened while this camera listened: a
+  // release after a piece was dragged (the camera rests meanwhile) is no tap.
+  bool pressSeen = false;
 };

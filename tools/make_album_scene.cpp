@@ -34,6 +34,7 @@ constexpr int kIngredientRows = 10;
 
 const std::string kAlbum = "/Canvas/AlbumPanel";
 const std::string kGames = "/Canvas/GamesPanel";
+const std::string kPuzzle = "/Canvas/PuzzlePanel";
 const std::string kGreen = "#1E5C34", kInk = "#2B2B2B", kGrey = "#9A9A9A", kButton = "#2E9E56", kLocked = "#B9C2B5";
 
 // ---------------------------------------------------------------- building blocks
@@ -583,13 +584,65 @@ Json gamesPanel() {
   children.push_back(gameCard("RunnerButton", 670, 340, "#3C78DC", "Zoro Reru", "Rush", "1 voiture disponible",
                               Json::array({call("/Menu", "SceneChange", "Change", "Soon")}), "Game_Runner", Json::array({vehicles()})));
   children.push_back(gameCard("PuzzleButton", 1030, 220, "#EB9628", "Puzzle", "Puzzle", "5 puzzles disponibles",
-                              Json::array({call("/Menu", "SceneChange", "Change", "Soon")}), "Game_Puzzle"));
+                              Json::array({call("/Canvas/Header", "ObjectSwitch", "Hide"), call(kPuzzle, "ObjectSwitch", "Show")}),
+                              "Game_Puzzle"));
   children.push_back(gameCard("MemoryButton", 1270, 220, "#8E5CC8", "Mémoire", "", "Retrouve les paires de cartes",
                               Json::array({call("/Menu", "SceneChange", "Change", "Memory")}), "Game_Memory"));
   return inactive(object("GamesPanel",
                          {rect({{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, -200}}, {"anchoredPosition", {0, 100}}}),
                           {{"type", "ObjectSwitch"}}},
                          children));
+}
+
+// ---------------------------------------------------------------- the puzzle panel
+
+// The 20 jigsaw levels in a grid, with the tier's text and stars. The first
+// level's button is always open; the list of PuzzleLevelOpen holds the
+// other 19, button i standing for level i + 1, so the list and the win
+// panel's next buttons agree on what is open. Each listed button has its
+// number as child 0 and its lock as child 1.
+Json puzzlePanel() {
+  const std::string stars = kPuzzle + "/Tier/Stars";
+  Json starImages = Json::array(), fills = Json::array(), starObjects = Json::array();
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    starObjects.push_back(object("Star" + n, {topLeft(560 + i * 130, 40, 110, 110), image({{"sprite", "Scanning/star_empty"}, {"raycastTarget", false}})},
+                                 Json::array({object("Fill", {stretch(), image({{"sprite", "Scanning/star_full"}, {"imageType", "Filled"}, {"fillMethod", "Horizontal"},
+                                                                               {"fillAmount", 0}, {"raycastTarget", false}})})})));
+    starImages.push_back(stars + "/Star" + n);
+    fills.push_back(stars + "/Star" + n + "/Fill");
+  }
+  Json tier = object("Tier", {fromTop(1000, 190, 160), image({{"sprite", "Album/box"}, {"color", "#FFFFFF"}, {"raycastTarget", false}})},
+                     Json::array({object("Info", {topLeft(40, 30, 500, 130),
+                                                  label("Niveau 1 : Tu as 5 puzzles disponibles", 40, kGreen,
+                                                        {{"bold", true}, {"alignment", "left"}, {"autoSize", true}, {"minFontSize", 24}})}),
+                                  object("Stars", {stretch(), {{"type", "StarFilling"}, {"star", fills}}}, starObjects)}));
+  Json levels = Json::array(), listed = Json::array();
+  for (int level = 0; level < 20; ++level) {
+    const std::string n = twoDigits(level + 1), name = "Level_" + n, path = kPuzzle + "/Levels/" + name;
+    Json children = Json::array({object("Number", {topLeft(8, 8, 64, 64), image({{"sprite", "Album/disc"}, {"color", "#EB9628"}, {"raycastTarget", false}})},
+                                        Json::array({object("Text", {stretch(), label(std::to_string(level + 1), 34, "#FFFFFF", {{"bold", true}})})}))});
+    if (level > 0)
+      children.push_back(object("Lock", {stretch(), image({{"sprite", "Album/box"}, {"color", "#3A3F38B0"}, {"raycastTarget", false}})},
+                                Json::array({object("Padlock", {rect({{"sizeDelta", {80, 80}}}),
+                                                                image({{"sprite", "Album/lock"}, {"color", "#FFFFFF"}, {"raycastTarget", false}})})})));
+    Json onClick = Json::array({call(path, "PuzzleLevelSetter", "SetCurrentLevel"), call("/Menu", "SceneChange", "Change", "Puzzle")});
+    levels.push_back(object(name,
+                            {topLeft(34 + (level % 4) * 250, (level / 4) * 215, 232, 174), image({{"sprite", "Puzzle/Icons/icon_" + n}}),
+                             button(onClick, level > 0 ? Json{{"interactable", false}} : Json::object()),
+                             {{"type", "PuzzleLevelSetter"}, {"level", "Puzzle/Levels/Level_" + n}, {"levelNum", level}}},
+                            children));
+    if (level > 0) listed.push_back(path);
+  }
+  Json back = textButton("BackButton", rect({{"anchorMin", {0.5, 0}}, {"anchorMax", {0.5, 0}}, {"pivot", {0.5, 0}}, {"sizeDelta", {520, 130}},
+                                             {"anchoredPosition", {0, 60}}}),
+                         "Retour", Json::array({call(kPuzzle, "ObjectSwitch", "Hide"), call("/Canvas/Header", "ObjectSwitch", "Show")}), 52);
+  return inactive(object("PuzzlePanel",
+                         {stretch(), image({{"color", "#F3F6EF"}}), {{"type", "ObjectSwitch"}},
+                          {{"type", "PuzzleLevelOpen"}, {"level", listed}, {"levelInfo", kPuzzle + "/Tier/Info"}, {"stars", starImages},
+                           {"starOn", "Scanning/star_full"}}},
+                         Json::array({object("Title", {fromTop(1000, 110, 40), label("Puzzle", 72, kGreen, {{"bold", true}})}), tier,
+                                      object("Levels", {fromTop(1050, 1200, 400)}, levels), back})));
 }
 
 // ---------------------------------------------------------------- the placeholder scene
@@ -668,6 +721,7 @@ int main(int argc, char** argv) {
     std::string menu = readText(menuFile);
     menu = replaceObject(menu, albumPanel(cards), menuFile);
     menu = replaceObject(menu, gamesPanel(), menuFile);
+    menu = replaceObject(menu, puzzlePanel(), menuFile);
     if (!Json::accept(menu)) throw std::runtime_error("the rewritten " + menuFile + " is not valid JSON; nothing was written");
     std::ofstream out(menuFile, std::ios::binary);
     out << menu;

@@ -201,13 +201,11 @@ Raster levelPicture(const fs::path& assets, int level, const Grid& g) {
   }
 }
 
-// A small copy for the level buttons, 200 x 150 at most, keeping the shape.
+// A small copy for the level buttons: 200 x 150, the middle of the picture.
 Raster icon(const fs::path& file) {
   const Picture p(file);
-  const float k = std::min(200.0f / static_cast<float>(p.width()), 150.0f / static_cast<float>(p.height()));
-  const int w = static_cast<int>(std::lround(static_cast<float>(p.width()) * k)), h = static_cast<int>(std::lround(static_cast<float>(p.height()) * k));
-  Raster r(w, h);
-  drawScaled(r, p, 0, 0, static_cast<float>(p.width()), static_cast<float>(p.height()), 0, 0, static_cast<float>(w), static_cast<float>(h));
+  Raster r(200, 150);
+  drawCover(r, p, 0, 0, static_cast<float>(p.width()), static_cast<float>(p.height()));
   return r;
 }
 
@@ -245,7 +243,7 @@ Json boardTemplate(int level, const Grid& g) {
                 {"rows", g.rows},
                 {"cellSize", std::round(cell * 1e6) / 1e6},
                 {"snapTolerance", 0.35},
-                {"scatterArea", {9.4, 5.0}},
+                {"scatterArea", {9.3, 4.2}},
                 {"seed", 101 + level * 37}};
   return {{"template", {{"name", boardName(level)}, {"components", Json::array({board})}, {"children", Json::array({frame})}}}};
 }
