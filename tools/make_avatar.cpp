@@ -53,6 +53,9 @@ cards::Look childLook(Rgba skin, cards::HairStyle style) {
   l.mouth = cards::MouthStyle::BigSmile;
   l.mouthWidth = 58;
   l.blush = true;
+  // A light hair tie, so it shows as a paler band of the tinted hair.
+  l.trim = {205, 205, 205, 255};
+  l.jersey = l.trim;
   l.detailSeed = 0x61766174ull + static_cast<unsigned>(style);  // "avat"
   return l;
 }
