@@ -168,8 +168,11 @@ TEST(AvatarFlow, APickedAndSavedAvatarAndNameAreThereAfterARestart) {
   EXPECT_EQ(r.at(stored + 5)["value"], name);
 
   // A second program on the same data folder.
-  const auto second = join(mainMenu(), readHome(), openEditor(), readEditor());
-  const size_t home = mainMenu().size(), editor = home + readHome().size() + openEditor().size();
+  const auto second = join(mainMenu(), readHome(), openEditor(), readEditor(),
+                           std::vector<Json>{click(kEditor + "/Tabs/HairTab"), frames(1), object(kRows + "/Hair/Option1/Marker"),
+                                             object(kRows + "/Hair/Option1")});
+  const size_t home = mainMenu().size(), editor = home + readHome().size() + openEditor().size(),
+               marker = editor + readEditor().size() + 2;
   auto again = tavi::e2e::runTavi(data.path, second);
   ASSERT_EQ(again.exitCode, 0) << again.stderrText;
   const HomeLook shown = homeLook(again, home);
@@ -184,6 +187,8 @@ TEST(AvatarFlow, APickedAndSavedAvatarAndNameAreThereAfterARestart) {
   // Shown as typed: the markup is part of the name.
   EXPECT_EQ(e.name, name);
   EXPECT_EQ(e.field, name);
+  // The marker of a row first shown after the editor opened sits on the stored option.
+  EXPECT_EQ(again.at(marker)["screenRect"], again.at(marker + 1)["screenRect"]);
 }
 
 TEST(AvatarFlow, LeavingTheEditorWithoutSavingKeepsTheStoredAvatar) {

@@ -127,7 +127,9 @@ class AvatarTest : public collection::canvas_test::CanvasTest {
       auto* group = row.addComponent<engine::ToggleGroup>();
       auto& marker = object("Marker", &row);
       e.markers.push_back(marker.addComponent<engine::RectTransform>());
-      marker.setLocalPosition({-500, -500, 0});
+      // Away from every option, as a scene file sets it (not laid out yet).
+      engine::NoReferences none;
+      engine::TypeRegistry::global().find<engine::RectTransform>()->field("anchoredPosition")->read(e.markers.back(), engine::Json::array({-500, 0}), none);
       e.rows.emplace_back();
       for (int i = 0; i < counts[r]; ++i) {
         auto& o = object("Option" + std::to_string(i), &row);

@@ -23,6 +23,9 @@ void OptionToggle::moveMarker() {
     engine::logError("{}: option {} needs its toggle and its row's marker to show the pick", description(), id);
     return;
   }
+  // A marker in a row not shown yet has never been laid out; laying it out
+  // now makes the position set below the one it keeps when the row shows.
+  marker->applyLayout();
   marker->object().setParent(&option->object(), true);
   marker->object().setLocalPosition({0, 0, 0});
 }

@@ -74,5 +74,21 @@ TEST_F(OptionToggles, AnOptionWithoutItsPictureOrSelectionIsReportedNotFollowed)
   EXPECT_TRUE(logged({"ToggleShirts on /Canvas/Editor/Shirts/Option0", "no working selection"}));
 }
 
+// Rows under tabs not picked yet are inactive when the editor opens.
+TEST_F(OptionToggles, AMarkerInARowNotShownYetSitsOnItsOptionWhenTheRowShows) {
+  auto e = editor();
+  auto* row = e.rows[2][0]->object().parent();
+  row->setActive(false);
+  open(e);
+  row->setActive(true);
+  world.frame(0.02);
+  auto* marker = e.markers[2];
+  auto* option = e.rows[2][0]->object().getComponent<engine::RectTransform>();
+  EXPECT_EQ(marker->object().parent(), &option->object());
+  const engine::Rect m = marker->screenRect(), o = option->screenRect();
+  EXPECT_NEAR(m.x + m.width / 2, o.x + o.width / 2, 0.01);
+  EXPECT_NEAR(m.y + m.height / 2, o.y + o.height / 2, 0.01);
+}
+
 }  // namespace
 }  // namespace avatar::test

@@ -69,20 +69,22 @@ const Row kRowList[] = {{"Skin", "Peau", "ToggleSkin", "skin"},
                         {"Shirt", "Maillot", "ToggleShirts", "shorts"},
                         {"Background", "Fond", "ToggleBackground", "background"}};
 
-// What the option shows on itself: a small avatar for the pictures, a disc
-// for the colours.
+// What the option shows on itself: a close-up of an avatar for the
+// pictures (the face, the hair, the shirt), a disc for the colours. The
+// close-ups are cut to the option's box.
 Json optionIcon(const std::string& type, size_t i) {
-  const Json icon = centredAt(0, 0, 136);
   const std::string neutralHair = hexText(kHairColours[1]);
-  if (type == "ToggleSkin") return scene::object("Icon", {icon, picture("Avatar/skin_" + n(i))});
+  Json icon;
   if (type == "ToggleHairColor") return scene::object("Icon", {centredAt(0, 0, 96), picture("Avatar/disc", {{"color", hexText(kHairColours[i])}})});
   if (type == "ToggleBackground") return scene::object("Icon", {centredAt(0, 0, 110), picture("Avatar/disc", {{"color", hexText(kBackgrounds[i])}})});
-  if (type == "ToggleHair")
-    return scene::object("Icon", {icon, picture("Avatar/skin_2")},
+  if (type == "ToggleSkin") icon = scene::object("Icon", {centredAt(0, -30, 250), picture("Avatar/skin_" + n(i))});
+  else if (type == "ToggleHair")
+    icon = scene::object("Icon", {centredAt(0, -22, 210), picture("Avatar/skin_2")},
                          Json::array({scene::object("Hair", {scene::stretch(), picture("Avatar/hair_" + n(i), {{"color", neutralHair}})})}));
-  return scene::object("Icon", {icon, picture("Avatar/skin_2")},
-                       Json::array({scene::object("Shirt", {scene::stretch(), picture("Avatar/shirt_" + n(i))}),
-                                    scene::object("Hair", {scene::stretch(), picture("Avatar/hair_0", {{"color", neutralHair}})})}));
+  else
+    icon = scene::object("Icon", {centredAt(0, 50, 230), picture("Avatar/skin_2")},
+                         Json::array({scene::object("Shirt", {scene::stretch(), picture("Avatar/shirt_" + n(i))})}));
+  return scene::object("View", {scene::stretch({{"sizeDelta", {-14, -14}}}), {{"type", "RectMask"}}}, Json::array({icon}));
 }
 
 Json optionComponent(const Row& row, size_t i) {
@@ -114,7 +116,7 @@ Json optionRow(const Row& row, bool shown) {
                                      Json::array({optionIcon(row.type, i)})));
   }
   // The marker waits on the row's default until the editor moves it.
-  children.push_back(scene::object("Marker", {centredAt(cellX(0), 0, 166), picture("Avatar/ring", {{"color", kButton}})}));
+  children.push_back(scene::object("Marker", {centredAt(cellX(0), 0, kCell), picture("Avatar/ring", {{"color", kButton}})}));
   Json o = scene::object(row.name, {scene::stretch(), {{"type", "ToggleGroup"}, {"allowSwitchOff", false}}, {{"type", "ObjectSwitch"}}}, children);
   return shown ? o : scene::withState(o, false);
 }
@@ -143,7 +145,7 @@ Json tabs() {
                      scene::object("Underline", {scene::rect({{"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}, {"pivot", {0.5, 0}}, {"sizeDelta", {-30, 8}}}),
                                                  scene::image({{"color", kTabOn}, {"raycastTarget", false}})})})));
   }
-  return scene::object("Tabs", {below(1000, 100, 900), {{"type", "ToggleGroup"}, {"allowSwitchOff", false}}}, children);
+  return scene::object("Tabs", {below(1000, 100, 990), {{"type", "ToggleGroup"}, {"allowSwitchOff", false}}}, children);
 }
 
 Json toggleLists() {
@@ -164,12 +166,12 @@ Json avatarPanel() {
   Json children = Json::array();
   children.push_back(scene::object("Title", {below(1000, 90, 30), scene::label("Mon avatar", 60, kGreen, {{"bold", true}})}));
   // Until the editor previews the stored choices, the preview shows the defaults.
-  children.push_back(scene::object("Preview", {below(520, 520, 130), picture("Avatar/disc", {{"color", hexText(kBackgrounds[0])}})},
+  children.push_back(scene::object("Preview", {below(600, 600, 130), picture("Avatar/disc", {{"color", hexText(kBackgrounds[0])}})},
                                    layers("Avatar/skin_2", "Avatar/shirt_1", hexText(kHairColours[0]))));
-  children.push_back(scene::object("Name", {below(900, 80, 665), scene::label("Pseudo", 56, kInk, {{"bold", true}, {"richText", false}, {"wordWrap", false}, {"autoSize", true}, {"minFontSize", 28}})}));
+  children.push_back(scene::object("Name", {below(900, 80, 750), scene::label("Pseudo", 56, kInk, {{"bold", true}, {"richText", false}, {"wordWrap", false}, {"autoSize", true}, {"minFontSize", 28}})}));
   children.push_back(scene::object(
       "NameField",
-      {below(700, 100, 760), scene::image({{"sprite", "Album/box"}, {"color", "#EEF2EC"}}),
+      {below(700, 100, 845), scene::image({{"sprite", "Album/box"}, {"color", "#EEF2EC"}}),
        {{"type", "InputField"}, {"text", ""}, {"textLabel", kPanel + "/NameField/Text"}, {"placeholder", kPanel + "/NameField/Hint"},
         {"characterLimit", 16}, {"onEndEdit", {call(kPanel, "SetStart", "SetName")}}}},
       Json::array({scene::object("Text", {scene::stretch({{"sizeDelta", {-40, 0}}}), scene::label("", 44, kInk, {{"richText", false}, {"wordWrap", false}})}),
@@ -177,8 +179,8 @@ Json avatarPanel() {
   children.push_back(tabs());
   Json rows = Json::array();
   for (size_t r = 0; r < std::size(kRowList); ++r) rows.push_back(optionRow(kRowList[r], r == 0));
-  children.push_back(scene::object("Rows", {below(1000, 180, 1020)}, rows));
-  children.push_back(scene::object("SaveButton", {below(600, 140, 1260), scene::image({{"sprite", "Scanning/button"}, {"color", kButton}}),
+  children.push_back(scene::object("Rows", {below(1000, 180, 1110)}, rows));
+  children.push_back(scene::object("SaveButton", {below(600, 140, 1370), scene::image({{"sprite", "Scanning/button"}, {"color", kButton}}),
                                                   {{"type", "Button"}, {"onClick", {call(kPanel, "SaveAvatarParam", "save")}}}},
                                    Json::array({scene::object("Caption", {scene::stretch(), scene::label("Enregistrer", 52, "#FFFFFF", {{"bold", true}})})})));
   // The working selection first: it loads the stored choices before the
