@@ -35,6 +35,7 @@
 #include "collection/scanning_types.h"
 #include "football/football_types.h"
 #include "memory/memory_types.h"
+#include "avatar/avatar_data.h"
 #include "hub/hub_types.h"
 #include "puzzle/puzzle_types.h"
 #include "shell/shell_types.h"
@@ -81,6 +82,7 @@ void registerTypes() {
   registerFootballTypes();
   registerMemoryTypes();
   registerPuzzleTypes();
+  avatar::registerAvatarTypes();
 }
 
 namespace {

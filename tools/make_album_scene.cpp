@@ -8,9 +8,12 @@
 // scene use the same card keys. The games tab: the difficulty tier, and per
 // game what the card count opens, with buttons into the games.
 //
+// The avatar tab and the avatar on the home panel come from
+// tools/avatar/avatar_panel.cpp.
+//
 // The rest of the main menu is hand-written: the tool reads
-// scenes/MainMenu.json, replaces its AlbumPanel and GamesPanel and writes it
-// back (running it again gives the same bytes), and writes scenes/Soon.json.
+// scenes/MainMenu.json, replaces its AlbumPanel, GamesPanel, AvatarPanel and
+// HomeAvatar and writes it back (running it again gives the same bytes), and writes scenes/Soon.json.
 // Usage: make_album_scene ASSETS_DIR
 
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/avatar/avatar_panel.h"
 #include "tools/support/scene_json.h"
 
 namespace {
@@ -722,6 +726,8 @@ int main(int argc, char** argv) {
     menu = replaceObject(menu, albumPanel(cards), menuFile);
     menu = replaceObject(menu, gamesPanel(), menuFile);
     menu = replaceObject(menu, puzzlePanel(), menuFile);
+    menu = replaceObject(menu, avatar_scene::avatarPanel(), menuFile);
+    menu = replaceObject(menu, avatar_scene::homeAvatar(), menuFile);
     if (!Json::accept(menu)) throw std::runtime_error("the rewritten " + menuFile + " is not valid JSON; nothing was written");
     std::ofstream out(menuFile, std::ios::binary);
     out << menu;
