@@ -33,6 +33,7 @@
 #include "collection/collection_types.h"
 #include "collection/scanning_types.h"
 #include "football/football_types.h"
+#include "runner/runner_types.h"
 #include "hub/hub_types.h"
 #include "shell/shell_types.h"
 
@@ -76,6 +77,7 @@ void registerTypes() {
   collection::registerScanningTypes();
   registerHubTypes();
   registerFootballTypes();
+  registerRunnerTypes();
 }
 
 namespace {

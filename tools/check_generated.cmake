@@ -10,7 +10,7 @@ endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-foreach(dir scenes Cards Football)
+foreach(dir scenes Cards Football Runner Game)
   file(COPY "${ASSETS}/${dir}" DESTINATION "${WORK}")
 endforeach()
 
@@ -23,8 +23,10 @@ endfunction()
 run_tool("${TOOLS}/make_scanning_scene" "${WORK}" "${WORK}/scenes/Scanning.json")
 run_tool("${TOOLS}/make_album_scene" "${WORK}")
 run_tool("${TOOLS}/make_football" "${WORK}")
+run_tool("${TOOLS}/make_runner" "${WORK}")
 
-file(GLOB_RECURSE written RELATIVE "${WORK}" "${WORK}/scenes/*.json" "${WORK}/Football/*.json")
+file(GLOB_RECURSE written RELATIVE "${WORK}" "${WORK}/scenes/*.json" "${WORK}/Football/*.json" "${WORK}/Runner/*.json"
+     "${WORK}/Game/*.json")
 set(stale "")
 foreach(f IN LISTS written)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/${f}" "${ASSETS}/${f}" RESULT_VARIABLE differs)
