@@ -262,8 +262,9 @@ engine::Routine PlayerController::Boost(float amount) {
   if (engine::ParticleEmitter* f = fumeParticles.get()) f->play();
   if (boosts_ == 1) startRoutine(BlowWind());
   co_await engine::waitSeconds(0.01);
+  // Ten steps that add a tenth of the amount in all: a pickup's 10 gives +1.
   for (int counter = 1;; ++counter) {
-    staticSpeed += amount * 0.1f;
+    staticSpeed += amount * kBoostStep;
     if (counter >= 10) break;
     co_await engine::waitSeconds(0.01);
   }
@@ -274,7 +275,7 @@ engine::Routine PlayerController::Boost(float amount) {
   co_await engine::waitSeconds(0.05);
   for (int counter = 1;; ++counter) {
     // Never below the road's normal speed, whatever else changed it meanwhile.
-    staticSpeed = std::max(staticSpeed - amount * 0.1f, normalSpeed());
+    staticSpeed = std::max(staticSpeed - amount * kBoostStep, normalSpeed());
     if (counter >= 10) break;
     co_await engine::waitSeconds(0.05);
   }

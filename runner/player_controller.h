@@ -43,6 +43,8 @@ class PlayerController : public engine::Component {
  public:
   // Under 10 pixels of travel on both axes a release is a tap.
   static constexpr float kTapTravel = 10;
+  // Each of a boost's ten ramp steps moves the speed by this share of its amount.
+  static constexpr float kBoostStep = 0.01f;
 
   float speed = 10;
   int cost = 0;
