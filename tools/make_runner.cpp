@@ -751,6 +751,10 @@ Json promptWindows() {
                                                                                        listener(std::string(kCanvas) + "/RewardMenu", "MenuState",
                                                                                                 "CloseMenu")}))}))}),
                        480);
+  // The reward window rests open but shrunk to nothing, so its Rewards
+  // component starts with the scene and any prompt can show a reward.
+  reward.erase("active");
+  reward = scene::withState(reward, true, uniform(0));
   return Json::array({rate, exit, reward});
 }
 
