@@ -95,12 +95,18 @@ void Wallet::onCreate() { wallet = engine::Ref<Wallet>(this); }
 void Wallet::onStart() {
   anim = engine::Ref<engine::Animation>(getComponent<engine::Animation>());
   load();
+  showBalance();
+}
+
+void Wallet::showBalance() {
+  if (Wallet* w = wallet.get()) showText(engine::Ref<engine::Label>(labelOn(&w->object())), std::to_string(coins));
 }
 
 void Wallet::AddCoins(int n, bool animation) {
   const int start = GetCoins();
   coins = start + n;
   engine::ProgressStore::current().setInt("Wallet", coins);
+  showBalance();
   if (!animation) return;
   if (Wallet* w = wallet.get()) w->startRoutine(w->DisplayCoins(start, coins));
 }
@@ -109,6 +115,7 @@ void Wallet::RemoveCoins(int n) {
   if (n < 0 || n >= GetCoins()) return;
   coins -= n;
   engine::ProgressStore::current().setInt("Wallet", coins);
+  showBalance();
 }
 
 engine::Routine Wallet::DisplayCoins(int start, int end) {

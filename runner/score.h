@@ -76,6 +76,8 @@ class Wallet : public engine::Component {
 
  private:
   static void load();
+  // The live wallet's own label, when it has one, shows the balance.
+  static void showBalance();
   engine::Routine DisplayCoins(int start, int end);
   inline static bool loaded_ = false;
 };
