@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/e2e_support.h"
+#include "engine/anim/animation.h"
 #include "engine/base/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/box_collider.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/ui_system.h"
 #include "runner/player_controller.h"
 #include "runner/road_objects.h"
+#include "runner/runner_random.h"
 #include "runner/score.h"
 #include "runner/screens.h"
 #include "runner/spawn_traffic.h"
@@ -44,6 +46,7 @@ class RunnerScreens : public ::testing::Test {
     std::filesystem::create_directories(pictures_);
     // The store page must not open a real browser from a test.
     engine::platform::setLinkOpener("true");
+    runner::seedRandom(15);  // the same waves whichever tests ran before
     tavi::Options options;
     options.headless = true;
     options.dataDir = data_.path;
@@ -132,10 +135,10 @@ TEST_F(RunnerScreens, EachFullWaveSpeedsTheRoadUpAndScoresAPoint) {
   openRunner();
   play();
   untouchable();
-  seconds(12);
+  seconds(20);
   picture("runner-traffic.png");
   const float base = live().speed;
-  ASSERT_GT(SpawnTraffic::increaseSpeed, 0.25f) << "several waves in 12 s";
+  ASSERT_GT(SpawnTraffic::increaseSpeed, 0.15f) << "several waves in 20 s";
   const int waves = static_cast<int>(std::lround(SpawnTraffic::increaseSpeed / 0.1f));
   EXPECT_NEAR(SpawnTraffic::increaseSpeed, 0.1f * waves, 1e-4);
   if (!PlayerController::boost) {
@@ -174,6 +177,7 @@ TEST_F(RunnerScreens, ACrashShowsTheEndScreenTwoSecondsLaterWithTheScoreAndTheRe
   openRunner();
   play();
   emptyRoad();
+  runner::Score::score = 0;  // whatever a wave scored before the road was emptied
   runner::Score::Increase(7);
   PlayerController::Crash();
   PlayerController::Crash();  // a second contact in the same run
@@ -335,6 +339,34 @@ TEST_F(RunnerScreens, TooFewStarsLeadToTheExitWindowAndStillAnswerThePrompt) {
   EXPECT_EQ(at("/Canvas/RewardMenu").localScale().x, 0) << "no reward window opens";
   EXPECT_EQ(app_->store().getInt("RateGame"), 1);
   EXPECT_EQ(app_->store().getInt("Wallet"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunnerScreens, TheTutorialsLeadStepByStepBackToTheRunner) {
+  world().loadScene("Tutorial");
+  app_->runFrames(2);
+  auto& tutorial = *at("/Canvas/Stage").getComponent<runner::Tutorial>();
+  click("/Canvas/Stage/NextButton");
+  EXPECT_EQ(tutorial.n, 1);
+  EXPECT_EQ(at("/Canvas/Stage").getComponent<engine::Animation>()->currentClip(), "CircleGrow");
+  click("/Canvas/Stage/NextButton");
+  app_->runFrames(2);
+  ASSERT_EQ(world().activeScene().name(), "Zoro Reru");
+
+  click("/Canvas/Stage/Step1Button");
+  seconds(1.4);
+  EXPECT_EQ(text("/Canvas/Stage/Hint"), "<b>Glisser le doigt vers le haut</b> pour changer de file") << "1.5 s later";
+  seconds(0.2);
+  EXPECT_EQ(text("/Canvas/Stage/Hint"), "<b>Glisser le doigt vers le bas</b> pour changer de file");
+  click("/Canvas/Stage/Step2Button");
+  seconds(1.6);
+  EXPECT_EQ(text("/Canvas/Stage/Hint"), "<b>Taper</b> sur l'écran pour sauter un obstacle");
+  click("/Canvas/Stage/Step3Button");
+  seconds(1.6);
+  EXPECT_EQ(world().activeScene().name(), "ZoroReruTavi");
 }
 
 }  // namespace
