@@ -107,12 +107,22 @@ int main(int argc, char** argv) {
   const int frames = static_cast<int>(playSeconds * 60);
   std::vector<double> us;
   us.reserve(static_cast<size_t>(frames));
+  // Frames in which the score changed redraw its label's text.
+  double scoredSum = 0, quietSum = 0;
+  int scoredFrames = 0;
   const long long allocationsBefore = allocations.load();
   for (int i = 0; i < frames; ++i) {
     if (i % 30 == 0) runner::SpawnTraffic::Spawn(true);
+    const int scoreBefore = runner::Score::GetScore();
     const auto t0 = Clock::now();
     app.runFrames(1);
     us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    if (runner::Score::GetScore() != scoreBefore) {
+      scoredSum += us.back();
+      ++scoredFrames;
+    } else {
+      quietSum += us.back();
+    }
   }
   const long long allocationsDuring = allocations.load() - allocationsBefore;
 
@@ -136,6 +146,8 @@ int main(int argc, char** argv) {
               playSeconds, active, runner::Score::GetScore());
   std::printf("  frame time: mean %.1f us, median %.1f us, 99th percentile %.1f us (target 500 us)\n", mean,
               us[us.size() / 2], us[static_cast<size_t>(static_cast<double>(us.size()) * 0.99)]);
+  std::printf("  frames where the score changed: %d, mean %.1f us; the others: mean %.1f us\n", scoredFrames,
+              scoredFrames ? scoredSum / scoredFrames : 0.0, frames > scoredFrames ? quietSum / (frames - scoredFrames) : 0.0);
   std::printf("  scene objects after the spawners' first frame: %d created, %d destroyed (target 0)\n", created, destroyed);
   std::printf("  heap allocations: %.1f per frame\n", static_cast<double>(allocationsDuring) / frames);
   return 0;

@@ -20,11 +20,21 @@ int digitAt(const engine::SceneObject& o, size_t index) {
 }
 
 bool activateFree(const Pool& pool) {
-  std::vector<engine::SceneObject*> free;
+  // Counted, then the drawn one found: no list is built (this runs every
+  // frame for a spawn that waits for a free instance).
+  auto isFree = [](const engine::Ref<engine::SceneObject>& r) {
+    engine::SceneObject* o = r.get();
+    return o && !o->activeSelf();
+  };
+  int free = 0;
+  for (const auto& r : pool) free += isFree(r) ? 1 : 0;
+  if (free == 0) return false;
+  int pick = randomInt(0, free);
   for (const auto& r : pool)
-    if (engine::SceneObject* o = r.get(); o && !o->activeSelf()) free.push_back(o);
-  if (free.empty()) return false;
-  free[static_cast<size_t>(randomInt(0, static_cast<int>(free.size())))]->setActive(true);
+    if (isFree(r) && pick-- == 0) {
+      r->setActive(true);
+      break;
+    }
   return true;
 }
 
