@@ -370,3 +370,39 @@ TEST_F(RunnerScreens, TheTutorialsLeadStepByStepBackToTheRunner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RunnerScreens, AFullLaneGetsItsCarOnALaterFrameInsteadOfSpinningOrSkipping) {
+  openRunner();
+  play();
+  untouchable();
+  emptyRoad();
+  auto cars = [&](int lane) {
+    std::vector<SceneObject*> out;
+    for (auto& child : at(kLanes[lane]).children())
+      if (child->name().rfind("Traffic_", 0) == 0) out.push_back(child.get());
+    return out;
+  };
+  for (int lane = 0; lane < 3; ++lane)
+    for (SceneObject* car : cars(lane)) car->setActive(true);
+  SpawnTraffic& spawner = *SpawnTraffic::live();
+  spawner.randomMin = spawner.randomMax = 0;
+  PlayerController::staticSpeed = 0;  // nothing leaves the road by itself
+  SpawnTraffic::Spawn(true);
+  const auto frame = world().frameCount();
+  seconds(0.5);
+  EXPECT_GT(world().frameCount(), frame) << "the wave waits without holding the frame";
+  // One car of each lane comes back to its pool: the waiting wave takes two of them.
+  for (int lane = 0; lane < 3; ++lane) cars(lane).front()->setActive(false);
+  seconds(0.2);
+  int full = 0;
+  for (int lane = 0; lane < 3; ++lane) {
+    int active = 0;
+    for (SceneObject* car : cars(lane)) active += car->activeSelf() ? 1 : 0;
+    full += active == static_cast<int>(cars(lane).size()) ? 1 : 0;
+  }
+  EXPECT_EQ(full, 2) << "the wave's two vehicles took the first free cars";
+}
+
+}  // namespace
