@@ -1,7 +1,7 @@
 // Writes the runner game's content: its three scenes ("ZoroReruTavi", the
 // runner; "Tutorial" and "Zoro Reru", its tutorials), the object templates
 // under Game/Prefab (vehicles, traffic, traps, pickups, gusts, scenery),
-// the animation clips and the pictures under Runner/.
+// the animation clips, the pictures and the sounds under Runner/.
 // Usage: make_runner ASSETS_DIR
 //
 // The road runs from the upper right to the lower left of a landscape
@@ -13,9 +13,14 @@
 // by kRoadScale so the path runs from beyond one screen edge to beyond the
 // other.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +67,10 @@ Json animation(const std::vector<std::string>& clips, bool autoplay = false, con
   Json a = {{"type", "Animation"}, {"clips", list}, {"playAutomatically", autoplay}};
   if (!defaultClip.empty()) a["defaultClip"] = defaultClip;
   return a;
+}
+// A sound source; `onShow`: it plays each time its object is switched on.
+Json sound(const std::string& name, bool onShow = false) {
+  return {{"type", "AudioSource"}, {"clip", "Runner/Sounds/" + name}, {"playOnAwake", onShow}};
 }
 Json box(double w, double h, bool trigger = true) {
   return {{"type", "BoxCollider2D"}, {"size", Json::array({w, h})}, {"isTrigger", trigger}};
@@ -409,15 +418,16 @@ void writeClips(const fs::path& dir) {
   writeClip(dir, "Jump", 0.6, false,
             {{"Vehicle", "position", keys({{0, 0, 0, 0}, {0.3, 0, 14, 0}, {0.6, 0, 0, 0}})},
              {"Vehicle", "scale", keys({{0, 1, 1, 1}, {0.3, 1.18, 1.18, 1}, {0.6, 1, 1, 1}})}},
-            {{0, "StartJump"}, {0.6, "EndJump"}});
+            {{0, "StartJump"}, {0, "play"}, {0.6, "EndJump"}});
   writeClip(dir, "ShadowJump", 0.6, false, {{"", "scale", keys({{0, 1, 1, 1}, {0.3, 0.7, 0.7, 1}, {0.6, 1, 1, 1}})}});
   writeClip(dir, "Winds", 0.5, false,
             {{"", "position", keys({{0, 6, 3.5, 0}, {0.5, -14, -8.2, 0}})},
              {"Gust_1", "alpha", keys({{0, 0}, {0.15, 1}, {0.5, 0}})},
-             {"Gust_2", "alpha", keys({{0, 0}, {0.2, 1}, {0.5, 0}})}});
+             {"Gust_2", "alpha", keys({{0, 0}, {0.2, 1}, {0.5, 0}})}},
+            {{0, "play"}});
   writeClip(dir, "Idle", 0.4, true, {{"", "position", keys({{0, 0, 0, 0}, {0.2, 0, 0.6, 0}, {0.4, 0, 0, 0}})}});
   writeClip(dir, "TakeFruit", 0.3, false,
-            {{"Fruit", "scale", keys({{0, 5.263, 5.263, 1}, {0.12, 8, 8, 1}, {0.3, 0, 0, 1}})}});
+            {{"Fruit", "scale", keys({{0, 5.263, 5.263, 1}, {0.12, 8, 8, 1}, {0.3, 0, 0, 1}})}}, {{0, "play"}});
   // The screens: a curtain fades in or out; the transitions end with their operation.
   auto fade = [&](const std::string& name, double from, double to, double length, const char* method, bool hideAfter) {
     std::vector<Track> t{{"Curtain", "active", keys({{0, true}})}, {"Curtain", "alpha", keys({{0, from}, {length, to}})}};
@@ -446,6 +456,58 @@ void writeClips(const fs::path& dir) {
             {{"Hand", "position", keys({{0, 0, 0, 0}, {0.3, 0, -30, 0}, {0.6, 0, 0, 0}, {1.0, 0, 0, 0}})}});
 }
 
+// ---------------------------------------------------------------- sounds
+
+// Mono 16-bit sound at 22 050 Hz, each sample a function of its time.
+void writeSound(const fs::path& file, double seconds, const std::function<double(double)>& sample) {
+  constexpr std::uint32_t kRate = 22050;
+  const auto count = static_cast<std::uint32_t>(seconds * kRate);
+  std::ofstream out(file, std::ios::binary);
+  if (!out) throw std::runtime_error("cannot write " + file.string() + ": check the folder's permissions");
+  auto le = [&](std::uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) out.put(static_cast<char>((v >> (8 * k)) & 0xff));
+  };
+  out.write("RIFF", 4);
+  le(36 + count * 2, 4);
+  out.write("WAVEfmt ", 8);
+  le(16, 4), le(1, 2), le(1, 2), le(kRate, 4), le(kRate * 2, 4), le(2, 2), le(16, 2);
+  out.write("data", 4);
+  le(count * 2, 4);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const double v = std::clamp(sample(static_cast<double>(i) / kRate), -1.0, 1.0);
+    le(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 30000))), 2);
+  }
+}
+
+void writeSounds(const fs::path& dir) {
+  fs::create_directories(dir);
+  constexpr double kTau = 6.283185307179586;
+  // A rising chirp for the jump.
+  writeSound(dir / "jump.wav", 0.25, [&](double t) {
+    const double f = 300 + 900 * t / 0.25;
+    return 0.5 * std::sin(kTau * f * t) * std::exp(-6 * t);
+  });
+  // A bright two-note ping for a fruit.
+  writeSound(dir / "fruit.wav", 0.3, [&](double t) {
+    const double f = t < 0.08 ? 880 : 1320;
+    return 0.45 * std::sin(kTau * f * t) * std::exp(-9 * t);
+  });
+  // Filtered noise swelling and fading for the boost's gust.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> noise(-1, 1);
+  double low = 0;
+  writeSound(dir / "whoosh.wav", 0.6, [&](double t) {
+    low += 0.08 * (noise(rng) - low);
+    return 1.6 * low * std::sin(3.14159265358979 * t / 0.6);
+  });
+  // A crunch: loud noise falling fast, over a low thud.
+  double rough = 0;
+  writeSound(dir / "crash.wav", 0.7, [&](double t) {
+    rough += 0.35 * (noise(rng) - rough);
+    return (0.9 * rough + 0.5 * std::sin(kTau * 70 * t)) * std::exp(-5 * t);
+  });
+}
+
 // ---------------------------------------------------------------- templates
 
 void writeTemplate(const fs::path& dir, const std::string& name, const Json& root) {
@@ -459,7 +521,7 @@ Json vehicleTemplate(int id) {
   Json children = Json::array({
       node("Square-Shadow", vec3(0, -4), Json::array({animation({"ShadowJump"})}),
            Json::array({picture("Picture", "shadow", -1, kPictureScale, kRoadAngle)})),
-      node("Winds", vec3(6, 3.5), Json::array({animation({"Winds"})}),
+      node("Winds", vec3(6, 3.5), Json::array({sound("whoosh"), animation({"Winds"})}),
            Json::array({unseen(picture("Gust_1", "gust", 3, kPictureScale * 0.8, kRoadAngle, vec3(0, 9))),
                         unseen(picture("Gust_2", "gust", 3, kPictureScale * 0.8, kRoadAngle, vec3(6, -8)))})),
       node("Vehicle", vec3(0, 0),
@@ -467,7 +529,7 @@ Json vehicleTemplate(int id) {
            Json::array({with(with(node("Body", vec3(0, 0), Json::array({spriteView("vehicle_" + n, 0), animation({"Idle"}, true)})), "scale",
                                  uniform(kPictureScale)),
                             "rotation", turned(kRoadAngle)),
-                        with(node("Smokes", vec3(-2, 6), Json::array({{{"type", "ParticleEmitter"}, {"sprite", sprite("smoke")},
+                        with(node("Smokes", vec3(-2, 6), Json::array({sound("crash", true), {{"type", "ParticleEmitter"}, {"sprite", sprite("smoke")},
                                                                       {"startSize", 6}, {"endSize", 14}, {"lifetime", 1.2},
                                                                       {"speed", 10}, {"spread", 50}, {"rate", 8},
                                                                       {"gravity", Json::array({-6, 4})}, {"sortingOrder", 2}}})),
@@ -481,7 +543,7 @@ Json vehicleTemplate(int id) {
   Json root = node("Vehicle_" + n, vec3(18, 5),
                    Json::array({{{"type", "PlayerController"}, {"speed", 10 + id}, {"cost", 1000 * id},
                                  {"crashed", sprite("vehicle_" + n + "_crashed")}, {"switchSpeed", 20}},
-                                animation({"DriveIn", "Jump", "DriveOut"}, true, "DriveIn"),
+                                sound("jump"), animation({"DriveIn", "Jump", "DriveOut"}, true, "DriveIn"),
                                 {{"type", "Body2D"}, {"bodyType", "Kinematic"}},
                                 box(20, 10, false)}),
                    children);
@@ -496,7 +558,7 @@ Json trafficTemplate(int id) {
                       Json::array({with(with(node("Body", vec3(0, 0), Json::array({spriteView("traffic_" + n, 0), animation({"Idle"}, true)})),
                                                   "scale", uniform(kInLanePictureScale)),
                                              "rotation", turned(kRoadAngle)),
-                                   with(node("Smokes", vec3(0, 4), Json::array({{{"type", "ParticleEmitter"}, {"sprite", sprite("smoke")},
+                                   with(node("Smokes", vec3(0, 4), Json::array({sound("crash", true), {{"type", "ParticleEmitter"}, {"sprite", sprite("smoke")},
                                                                                  {"startSize", 3}, {"endSize", 7}, {"lifetime", 1},
                                                                                  {"speed", 6}, {"spread", 50}, {"rate", 8},
                                                                                  {"sortingOrder", 2}}})),
@@ -527,7 +589,7 @@ void writeTemplates(const fs::path& prefab) {
   for (int i = 0; i < 6; ++i) fruits.push_back(sprite("fruit_" + std::to_string(i)));
   writeTemplate(prefab / "Pickups", "2_Fruit",
                 node("Fruit", vec3(70, 41),
-                     Json::array({{{"type", "Coin"}, {"frut", fruits}}, animation({"TakeFruit"}, false, "TakeFruit"), box(6, 6)}),
+                     Json::array({{{"type", "Coin"}, {"frut", fruits}}, sound("fruit"), animation({"TakeFruit"}, false, "TakeFruit"), box(6, 6)}),
                      Json::array({picture("Fruit", "fruit_0", -1, kInLanePictureScale)})));
   for (int i = 0; i < 3; ++i)
     writeTemplate(prefab / "Winds", "Gust_" + std::to_string(i),
@@ -837,11 +899,12 @@ int main(int argc, char** argv) {
     const fs::path assets = argv[1];
     writePictures(assets / "Runner" / "Sprites");
     writeClips(assets / "Runner" / "Anim");
+    writeSounds(assets / "Runner" / "Sounds");
     writeTemplates(assets / "Game" / "Prefab");
     scene::writeFile((assets / "scenes" / "ZoroReruTavi.json").string(), runnerScene());
     scene::writeFile((assets / "scenes" / "Tutorial.json").string(), tutorialScene());
     scene::writeFile((assets / "scenes" / "Zoro Reru.json").string(), hintsScene());
-    std::printf("wrote the runner's scenes, templates, clips and pictures under %s\n", argv[1]);
+    std::printf("wrote the runner's scenes, templates, clips, pictures and sounds under %s\n", argv[1]);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_runner: %s\n", e.what());
