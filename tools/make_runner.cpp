@@ -328,10 +328,12 @@ Raster circlePicture() {
   return r;
 }
 
-Raster handPicture() {
-  Raster r(120, 160);
-  r.fillRoundedRect(40, 10, 30, 90, 15, hex(0xFFD9B8));
-  r.fillRoundedRect(20, 70, 80, 80, 28, hex(0xFFD9B8));
+// Where a finger touches the screen: a dot with two fading rings.
+Raster touchPicture() {
+  Raster r(160, 160);
+  r.ring(80, 80, 72, 6, hex(0xFFFFFF, 90));
+  r.ring(80, 80, 52, 8, hex(0xFFFFFF, 160));
+  r.fillCircle(80, 80, 30, hex(0xFFE45C));
   return r;
 }
 
@@ -375,7 +377,7 @@ void writePictures(const fs::path& dir) {
   save(panelPicture(), "panel");
   save(coinPicture(), "coin");
   save(circlePicture(), "circle");
-  save(handPicture(), "hand");
+  save(touchPicture(), "touch");
 }
 
 // ---------------------------------------------------------------- clips
@@ -858,7 +860,7 @@ Json tutorialScene() {
       Json::array({text("Title", at(0, -120, 1400, 120, Json::array({0.5, 1})), "Comment jouer", 90, "#FFFFFF"),
                    text("Hint", at(0, -240, 1400, 90, Json::array({0.5, 1})), "<b>Taper</b> pour sauter, <b>glisser</b> pour changer de file", 48, "#FFE45C"),
                    scene::object("Circle", {at(0, 0, 260, 260), scene::image({{"sprite", sprite("circle")}, {"raycastTarget", false}})}),
-                   scene::object("Hand", {at(40, -60, 120, 160), scene::image({{"sprite", sprite("hand")}, {"raycastTarget", false}})}),
+                   scene::object("Hand", {at(0, 0, 160, 160), scene::image({{"sprite", sprite("touch")}, {"raycastTarget", false}})}),
                    textButton("NextButton", at(0, 160, 360, 110, Json::array({0.5, 0})), "Suivant", "#2E9E56",
                               Json::array({listener("/Canvas/Stage", "Tutorial", "Next"), listener("/Canvas/Stage", "Tutorial", "Change")}))}));
   objects.push_back(scene::object("Canvas", {{{"type", "RectTransform"}}, {{"type", "Canvas"}, {"referenceResolution", {1920, 1080}}}},
@@ -881,7 +883,7 @@ Json hintsScene() {
                 animation({"Animation2", "Animation3"})},
       Json::array({text("Title", at(0, -120, 1400, 120, Json::array({0.5, 1})), "Astuces", 90, "#FFFFFF"),
                    text("Hint", at(0, -240, 1400, 90, Json::array({0.5, 1})), "<b>Glisser le doigt vers le haut</b> pour changer de file", 48, "#FFE45C"),
-                   scene::object("Hand", {at(0, 0, 120, 160), scene::image({{"sprite", sprite("hand")}, {"raycastTarget", false}})}),
+                   scene::object("Hand", {at(0, 0, 160, 160), scene::image({{"sprite", sprite("touch")}, {"raycastTarget", false}})}),
                    step("Step3Button", "end"), step("Step2Button", "state3"), step("Step1Button", "state2")}));
   objects.push_back(scene::object("Canvas", {{{"type", "RectTransform"}}, {{"type", "Canvas"}, {"referenceResolution", {1920, 1080}}}},
                                   Json::array({s})));
