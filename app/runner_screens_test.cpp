@@ -406,3 +406,25 @@ TEST_F(RunnerScreens, AFullLaneGetsItsCarOnALaterFrameInsteadOfSpinningOrSkippin
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RunnerScreens, PressingPauseAndResumeNeitherJumpsNorChangesLane) {
+  openRunner();
+  play();
+  untouchable();
+  click("/Canvas/Screens/Game/PauseButton");
+  seconds(0.5);
+  click("/Canvas/Screens/Game/Pause/Window/ResumeButton");
+  app_->runFrames(3);
+  EXPECT_FALSE(PlayerController::isJumping);
+  EXPECT_EQ(PlayerController::roadLane, 1);
+  EXPECT_FALSE(PlayerController::stopPlayer);
+  // A tap on the road still jumps, once the pause window has shrunk away.
+  seconds(0.3);
+  app_->tap({960, 700});
+  app_->runFrames(3);
+  EXPECT_TRUE(PlayerController::isJumping);
+}
+
+}  // namespace

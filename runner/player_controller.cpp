@@ -11,6 +11,8 @@
 #include "engine/render/particles.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_view.h"
+#include "engine/ui/raycaster.h"
+#include "engine/ui/ui_system.h"
 #include "runner/object_parts.h"
 #include "runner/screens.h"
 #include "runner/spawn_traffic.h"
@@ -185,11 +187,16 @@ void PlayerController::onFrame() {
     if (f.fingers == 1) {
       const engine::Vec3 at{f.position.x, f.position.y, 0};
       switch (f.phase) {
-        case Finger::Phase::Began: fp = lp = at; break;
+        case Finger::Phase::Began:
+          fp = lp = at;
+          touchOnInterface_ = overInterface(f.position);
+          break;
         case Finger::Phase::Moved: lp = at; break;
         case Finger::Phase::Ended:
           lp = at;
-          release({fp.x, fp.y}, {lp.x, lp.y});
+          // A press of a button (pause, resume) is not a tap or a swipe on the road.
+          if (!touchOnInterface_ && !overInterface(f.position)) release({fp.x, fp.y}, {lp.x, lp.y});
+          touchOnInterface_ = false;
           break;
         default: break;
       }
@@ -197,6 +204,11 @@ void PlayerController::onFrame() {
     if (journey >= 1) keys(input);
   }
   if (journey >= 1 && object().parent()) object().setSiblingIndex(roadLane + 1);
+}
+
+bool PlayerController::overInterface(engine::Vec2 screenPoint) {
+  engine::World& world = engine::World::current();
+  return engine::raycastUi(engine::UiSystem::rootCanvases(world), screenPoint) != nullptr;
 }
 
 void PlayerController::keys(const engine::Input& input) {

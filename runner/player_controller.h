@@ -112,7 +112,10 @@ class PlayerController : public engine::Component {
   // The road's normal speed now: the vehicle's own plus what the waves added.
   float normalSpeed() const;
 
-  bool driving_ = false;  // this copy is the road's vehicle (its parent is "Traffic")
+  static bool overInterface(engine::Vec2 screenPoint);
+
+  bool driving_ = false;
+  bool touchOnInterface_ = false;  // the current touch began on a button  // this copy is the road's vehicle (its parent is "Traffic")
   inline static bool wrecked_ = false;
   inline static int boosts_ = 0;
   // The routines a crash or pause cuts; the end-screen wait is not one of them.
