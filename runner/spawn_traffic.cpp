@@ -202,8 +202,6 @@ void SpawnWind::describe(engine::Describe<SpawnWind>&) {}
 // ---------------------------------------------------------------- SpawnEnvironment
 
 void SpawnEnvironment::onStart() {
-  environments = loadInactive("Game/Prefab/Environment");
-  props.assign(layers.size(), Pool{});
   for (const auto& layer : layers) {
     engine::SceneObject* o = layer.get();
     if (!o) {
@@ -216,6 +214,8 @@ void SpawnEnvironment::onStart() {
       return;
     }
   }
+  environments = loadInactive("Game/Prefab/Environment");
+  props.assign(layers.size(), Pool{});
   InitializeObjects();
 }
 

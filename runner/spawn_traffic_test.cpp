@@ -59,5 +59,16 @@ TEST_F(SpawnTest, ALaneWithoutItsDigitIsRefusedByName) {
   EXPECT_TRUE(named) << "the error names the object";
 }
 
+TEST_F(SpawnTest, ASceneryLayerWithoutItsDigitIsRefusedByName) {
+  engine::SceneObject& scenery = engine::SceneObject::create("Scenery");
+  auto* spawner = scenery.addComponent<SpawnEnvironment>();
+  for (const char* name : {"Scenery0", "Hedges"}) spawner->layers.emplace_back(&engine::SceneObject::create(name, &scenery));
+  frames();
+  EXPECT_TRUE(spawner->props.empty()) << "nothing is spawned";
+  bool named = false;
+  for (const auto& line : engine::loggedLines()) named = named || line.find("/Scenery/Hedges") != std::string::npos;
+  EXPECT_TRUE(named) << "the error names the object";
+}
+
 }  // namespace
 }  // namespace runner::test
