@@ -36,6 +36,7 @@
 #include "football/football_types.h"
 #include "memory/memory_types.h"
 #include "avatar/avatar_data.h"
+#include "runner/runner_types.h"
 #include "hub/hub_types.h"
 #include "puzzle/puzzle_types.h"
 #include "shell/shell_types.h"
@@ -83,6 +84,7 @@ void registerTypes() {
   registerMemoryTypes();
   registerPuzzleTypes();
   avatar::registerAvatarTypes();
+  registerRunnerTypes();
 }
 
 namespace {

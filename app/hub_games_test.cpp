@@ -99,7 +99,7 @@ TEST(GamesTab, AGameStillToComeShowsItsPlaceholderAndLeadsBackToTheGamesTab) {
   EXPECT_EQ(r.at(base + 9)["name"], "MainMenu");
   EXPECT_EQ(r.at(base + 10)["activeInHierarchy"], true);
   EXPECT_EQ(r.at(base + 11)["activeInHierarchy"], false);
-  EXPECT_EQ(r.at(base + 14)["name"], "Soon") << "an open vehicle leads to its game";
+  EXPECT_EQ(r.at(base + 14)["name"], "ZoroReruTavi") << "an open vehicle leads to its game";
 }
 
 }  // namespace

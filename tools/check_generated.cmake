@@ -11,7 +11,7 @@ endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-foreach(dir scenes Cards Football Memory Puzzle Avatar)
+foreach(dir scenes Cards Football Memory Puzzle Avatar Runner Game)
   file(COPY "${ASSETS}/${dir}" DESTINATION "${WORK}")
 endforeach()
 
@@ -27,8 +27,10 @@ run_tool("${TOOLS}/make_football" "${WORK}")
 run_tool("${TOOLS}/make_memory" "${WORK}")
 run_tool("${TOOLS}/make_puzzle" "${WORK}")
 run_tool("${TOOLS}/make_avatar" "${WORK}")
+run_tool("${TOOLS}/make_runner" "${WORK}")
 
-file(GLOB_RECURSE written RELATIVE "${WORK}" "${WORK}/scenes/*.json" "${WORK}/Football/*.json" "${WORK}/Memory/*" "${WORK}/Puzzle/*.json" "${WORK}/Avatar/*.json")
+file(GLOB_RECURSE written RELATIVE "${WORK}" "${WORK}/scenes/*.json" "${WORK}/Football/*.json" "${WORK}/Memory/*" "${WORK}/Puzzle/*.json"
+     "${WORK}/Avatar/*.json" "${WORK}/Runner/*.json" "${WORK}/Game/*.json")
 set(stale "")
 foreach(f IN LISTS written)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/${f}" "${ASSETS}/${f}" RESULT_VARIABLE differs)

@@ -572,7 +572,7 @@ Json vehicles() {
                                                     label(std::to_string(needed[i]) + " cartes", 26, "#FFFFFF", {{"bold", true}})})}));
     children.push_back(object("Car" + n,
                               {topLeft(40 + i * 235, 0, 215, 132), image({{"sprite", "Hub/car_" + n}, {"color", "#FFFFFF59"}, {"preserveAspect", true}}),
-                               button(Json::array({call("/Menu", "SceneChange", "Change", "Soon")}), {{"interactable", false}}),
+                               button(Json::array({call("/Menu", "SceneChange", "Change", "ZoroReruTavi")}), {{"interactable", false}}),
                                {{"type", "CarOpen"}, {"car", p}, {"look", p + "/Lock"}, {"card", needed[i]}}},
                               Json::array({lock})));
   }
@@ -586,7 +586,7 @@ Json gamesPanel() {
   children.push_back(gameCard("FootballButton", 430, 220, "#2E9E56", "Baby-foot", "Football", "8 niveaux disponibles",
                               Json::array({call("/Menu", "SceneChange", "Change", "Football")}), "Game_Football"));
   children.push_back(gameCard("RunnerButton", 670, 340, "#3C78DC", "Zoro Reru", "Rush", "1 voiture disponible",
-                              Json::array({call("/Menu", "SceneChange", "Change", "Soon")}), "Game_Runner", Json::array({vehicles()})));
+                              Json::array({call("/Menu", "SceneChange", "Change", "ZoroReruTavi")}), "Game_Runner", Json::array({vehicles()})));
   children.push_back(gameCard("PuzzleButton", 1030, 220, "#EB9628", "Puzzle", "Puzzle", "5 puzzles disponibles",
                               Json::array({call("/Canvas/Header", "ObjectSwitch", "Hide"), call(kPuzzle, "ObjectSwitch", "Show")}),
                               "Game_Puzzle"));
