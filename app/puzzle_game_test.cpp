@@ -246,6 +246,21 @@ TEST_F(PuzzleGame, PauseStopsTheClockAndEscapeResumes) {
   EXPECT_TRUE(active(kPanel));
 }
 
+TEST_F(PuzzleGame, RestartingForgetsTheBoardAndScattersItAgain) {
+  startLevel(1);
+  dragPiece(3, home(3));
+  ASSERT_TRUE(store().hasKey("JigsawBoard_01"));
+  seconds(5);
+  click("/Canvas/Hud/PauseButton");
+  click("/Canvas/PausePanel/Window/RestartButton");
+  app_->runFrames(3);
+  EXPECT_EQ(world().timeScale(), 1);
+  EXPECT_EQ(board().placedCount(), 0);
+  EXPECT_NEAR(game().timeLeft(), 150, 0.1) << "the level's whole time";
+  EXPECT_EQ(game().hintsLeft(), 4);
+  EXPECT_FALSE(store().hasKey("JigsawBoard_01"));
+}
+
 TEST_F(PuzzleGame, ABoardLeftHalfDoneComesBackWithItsPiecesHintsAndTime) {
   startLevel(3, 0, 2);
   const int pieces = board().pieceCount();

@@ -274,10 +274,10 @@ Json textButton(const std::string& name, Json rt, const std::string& caption, Js
                 Json::array({object("Caption", {stretch(), label(caption, size, "#FFFFFF", {{"bold", true}})})}));
 }
 Json menuButton(double x, double y) {
-  return textButton("MenuButton", at(x, y, 380, 110), "Menu", Json::array({call("/SceneFlow", "SceneChange", "backFromGamePuzzle", "MainMenu")}), "#3C78DC");
+  return textButton("MenuButton", at(x, y, 400, 110), "Menu", Json::array({call("/SceneFlow", "SceneChange", "backFromGamePuzzle", "MainMenu")}), "#3C78DC");
 }
 Json restartButton(double x, double y, const std::string& caption) {
-  return textButton("RestartButton", at(x, y, 380, 110), caption, Json::array({call(kGame, "PuzzlePause", "Restart")}), "#EB9628");
+  return textButton("RestartButton", at(x, y, 400, 110), caption, Json::array({call(kGame, "PuzzlePause", "Restart")}), "#EB9628");
 }
 // A dimmed screen with a window in the middle.
 Json panel(const std::string& name, double height, Json children) {
@@ -301,7 +301,7 @@ Json switchRow(const std::string& name, double y, const std::string& caption, co
 Json pausePanel() {
   return panel("PausePanel", 900,
                Json::array({title("Pause", 50),
-                            textButton("ContinueButton", at(0, 200, 500, 110), "Continuer", Json::array({call(kGame, "PuzzlePause", "Pause")})),
+                            textButton("ContinueButton", at(0, 200, 400, 110), "Continuer", Json::array({call(kGame, "PuzzlePause", "Pause")})),
                             restartButton(0, 60, "Recommencer"), menuButton(0, -80), switchRow("MusicSwitch", -210, "Musique", "SetMusicActive"),
                             switchRow("SoundSwitch", -320, "Sons", "SetSoundActive")}));
 }
@@ -331,8 +331,8 @@ Json winPanel() {
     buttons.push_back(path);
     locks.push_back(path + "/Lock");
   }
-  children.push_back(restartButton(-210, -290, "Rejouer"));
-  children.push_back(menuButton(210, -290));
+  children.push_back(restartButton(-215, -290, "Rejouer"));
+  children.push_back(menuButton(215, -290));
   Json p = panel("WinPanel", 820, children);
   p["components"].push_back({{"type", "NextPuzzle"}, {"level", levels}, {"icon", icons}, {"setLevel", setters},
                              {"nextLevel", images}, {"activButt", buttons}, {"look", locks}});
@@ -343,7 +343,7 @@ Json losePanel() {
   return panel("LosePanel", 620,
                Json::array({title("Temps écoulé !", 50),
                             object("Text", {at(0, 60, 800, 90), label("Les pièces t'attendent : essaie encore !", 44, kInk)}),
-                            restartButton(-210, -170, "Réessayer"), menuButton(210, -170)}));
+                            restartButton(-215, -170, "Réessayer"), menuButton(215, -170)}));
 }
 
 Json hud() {
