@@ -42,7 +42,7 @@ struct Grid {
   int columns, rows;
 };
 constexpr Grid kGrids[kLevels] = {{3, 3}, {4, 3}, {4, 3}, {4, 4}, {5, 4}, {5, 4}, {5, 4}, {6, 4}, {6, 4}, {6, 5},
-                                  {6, 5}, {7, 5}, {7, 5}, {7, 5}, {7, 6}, {7, 6}, {8, 5}, {8, 6}, {8, 6}, {8, 6}};
+                                  {6, 5}, {7, 5}, {7, 5}, {7, 5}, {8, 5}, {7, 6}, {7, 6}, {8, 6}, {8, 6}, {8, 6}};
 
 int cellPixels(const Grid& g) { return std::min(kBoardWidthPixels / g.columns, kBoardHeightPixels / g.rows); }
 int pieces(const Grid& g) { return g.columns * g.rows; }
