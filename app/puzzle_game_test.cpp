@@ -155,6 +155,21 @@ TEST_F(PuzzleGame, TheHubOffersLevelsByCardTierAndProgress) {
   picture("puzzle-panel.png");
 }
 
+TEST_F(PuzzleGame, ThePuzzleCardOfTheGamesTabOpensThePanelAndItsBackButtonCloses) {
+  store().setString("Tutorial", "true");
+  store().setString("Games", "true");
+  world().loadScene("MainMenu");
+  app_->runFrames(3);
+  ASSERT_TRUE(active("/Canvas/GamesPanel"));
+  ASSERT_FALSE(active(kPanel));
+  click("/Canvas/GamesPanel/PuzzleButton");
+  EXPECT_TRUE(active(kPanel));
+  EXPECT_FALSE(active("/Canvas/Header"));
+  click(kPanel + "/BackButton");
+  EXPECT_FALSE(active(kPanel));
+  EXPECT_TRUE(active("/Canvas/Header"));
+}
+
 TEST_F(PuzzleGame, ABoardSolvedByDragsWinsAndOffersTheNextLevels) {
   startLevel(1);
   PuzzleController& b = board();
