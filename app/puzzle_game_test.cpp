@@ -155,6 +155,21 @@ TEST_F(PuzzleGame, TheHubOffersLevelsByCardTierAndProgress) {
   picture("puzzle-panel.png");
 }
 
+TEST_F(PuzzleGame, ThePuzzleCardOfTheGamesTabOpensThePanelAndItsBackButtonCloses) {
+  store().setString("Tutorial", "true");
+  store().setString("Games", "true");
+  world().loadScene("MainMenu");
+  app_->runFrames(3);
+  ASSERT_TRUE(active("/Canvas/GamesPanel"));
+  ASSERT_FALSE(active(kPanel));
+  click("/Canvas/GamesPanel/PuzzleButton");
+  EXPECT_TRUE(active(kPanel));
+  EXPECT_FALSE(active("/Canvas/Header"));
+  click(kPanel + "/BackButton");
+  EXPECT_FALSE(active(kPanel));
+  EXPECT_TRUE(active("/Canvas/Header"));
+}
+
 TEST_F(PuzzleGame, ABoardSolvedByDragsWinsAndOffersTheNextLevels) {
   startLevel(1);
   PuzzleController& b = board();
@@ -244,6 +259,21 @@ TEST_F(PuzzleGame, PauseStopsTheClockAndEscapeResumes) {
   EXPECT_EQ(world().activeScene().name(), "MainMenu");
   EXPECT_EQ(world().timeScale(), 1);
   EXPECT_TRUE(active(kPanel));
+}
+
+TEST_F(PuzzleGame, RestartingForgetsTheBoardAndScattersItAgain) {
+  startLevel(1);
+  dragPiece(3, home(3));
+  ASSERT_TRUE(store().hasKey("JigsawBoard_01"));
+  seconds(5);
+  click("/Canvas/Hud/PauseButton");
+  click("/Canvas/PausePanel/Window/RestartButton");
+  app_->runFrames(3);
+  EXPECT_EQ(world().timeScale(), 1);
+  EXPECT_EQ(board().placedCount(), 0);
+  EXPECT_NEAR(game().timeLeft(), 150, 0.1) << "the level's whole time";
+  EXPECT_EQ(game().hintsLeft(), 4);
+  EXPECT_FALSE(store().hasKey("JigsawBoard_01"));
 }
 
 TEST_F(PuzzleGame, ABoardLeftHalfDoneComesBackWithItsPiecesHintsAndTime) {

@@ -140,6 +140,12 @@ TEST_F(Board, ProgressSurvivesTheStoreAndComesBackOnANewBoard) {
   EXPECT_NEAR(glm::distance(place(again, 7), Vec2{3.25f, -2.5f}), 0, 1e-3);
   EXPECT_EQ(loaded.progress->hints, 3);
 
+  // A position out of reach comes back within the scatter area and a cell.
+  jigsaw::BoardProgress far = *loaded.progress;
+  far.positions[7] = {1e6f, -1e6f};
+  ASSERT_TRUE(again.Restore(far));
+  EXPECT_EQ(place(again, 7), Vec2(7, -5));
+
   jigsaw::clearProgress(store(), "SavedBoard");
   for (const char* key : {"SavedBoard", "SavedBoard_Positions", "SavedBoard_hints", "SavedBoard_timer"}) EXPECT_FALSE(store().hasKey(key));
 }

@@ -276,8 +276,11 @@ void GameController::playMusicOnce(const Clip& clip) {
   player->play();
 }
 
+// Leaving the scene disables every object before any is destroyed, so the
+// board is still whole here whichever of the two goes first.
+void GameController::onDisable() { Save(); }
+
 void GameController::onDestroy() {
-  Save();
   // A game left while paused must not leave the whole app frozen.
   if (auto* world = engine::World::currentOrNull(); world && world->timeScale() == 0) world->setTimeScale(1);
 }

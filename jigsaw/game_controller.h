@@ -65,6 +65,7 @@ class GameController : public engine::Component {
 
   void onEnable() override;
   void onFrame() override;
+  void onDisable() override;
   void onDestroy() override;
   void onQuit() override;
 

@@ -306,8 +306,13 @@ bool PuzzleController::Restore(const jigsaw::BoardProgress& progress) {
   Scatter(0);
   for (int i = 0; i < pieceCount(); ++i) {
     groups_[static_cast<size_t>(i)] = progress.groups[static_cast<size_t>(i)];
-    if (progress.placed[static_cast<size_t>(i)]) Place(i);
-    else setLocal(i, progress.positions[static_cast<size_t>(i)]);
+    if (progress.placed[static_cast<size_t>(i)]) {
+      Place(i);
+    } else {
+      // A piece saved far away would be out of reach: it comes back to the edge of the scatter area.
+      const engine::Vec2 reach = scatterArea + cellWorld_;
+      setLocal(i, glm::clamp(progress.positions[static_cast<size_t>(i)], -reach, reach));
+    }
   }
   return true;
 }

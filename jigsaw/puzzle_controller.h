@@ -85,6 +85,7 @@ class PuzzleController : public engine::Component {
 
   jigsaw::BoardProgress Progress() const;
   // False (and nothing changed) when the progress does not fit this board.
+  // Loose pieces saved out of reach come back to the edge of the scatter area.
   bool Restore(const jigsaw::BoardProgress& progress);
 
   static void describe(engine::Describe<PuzzleController>& d);

@@ -1,7 +1,7 @@
 // Writes the jigsaw game's content: the 20 pictures (made from the card
 // series' portraits, dishes and players), their list icons, the board
-// templates, the 20 levels, the few interface pictures, and the puzzle
-// scene. Usage: make_puzzle ASSETS_DIR  (writes ASSETS_DIR/Puzzle/... and
+// templates, the 20 levels, the few interface pictures, the music and
+// sounds, and the puzzle scene. Usage: make_puzzle ASSETS_DIR  (writes ASSETS_DIR/Puzzle/... and
 // ASSETS_DIR/scenes/Puzzle.json).
 //
 // Every picture is cut into cells of whole pixels at 70 pixels per world
@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -42,7 +45,7 @@ struct Grid {
   int columns, rows;
 };
 constexpr Grid kGrids[kLevels] = {{3, 3}, {4, 3}, {4, 3}, {4, 4}, {5, 4}, {5, 4}, {5, 4}, {6, 4}, {6, 4}, {6, 5},
-                                  {6, 5}, {7, 5}, {7, 5}, {7, 5}, {7, 6}, {7, 6}, {8, 5}, {8, 6}, {8, 6}, {8, 6}};
+                                  {6, 5}, {7, 5}, {7, 5}, {7, 5}, {8, 5}, {7, 6}, {7, 6}, {8, 6}, {8, 6}, {8, 6}};
 
 int cellPixels(const Grid& g) { return std::min(kBoardWidthPixels / g.columns, kBoardHeightPixels / g.rows); }
 int pieces(const Grid& g) { return g.columns * g.rows; }
@@ -228,6 +231,100 @@ void interfacePictures(const fs::path& dir) {
   }
 }
 
+// ---------------------------------------------------------------- sounds
+
+// Mono 16-bit sound built from soft plucked notes, written as a WAV file.
+class Tune {
+ public:
+  static constexpr int kRate = 22050;
+  explicit Tune(double seconds) : samples_(static_cast<size_t>(seconds * kRate), 0.0f) {}
+  // A note with a quick attack, a gentle decay and its octave mixed in.
+  void note(double start, double length, double hz, float volume) {
+    const auto first = static_cast<size_t>(start * kRate);
+    for (size_t i = first; i < samples_.size() && i < first + static_cast<size_t>(length * kRate); ++i) {
+      const double t = static_cast<double>(i - first) / kRate;
+      const double shape = std::min(1.0, t / 0.01) * std::exp(-3.0 * t / length);
+      const double phase = 6.283185307179586 * hz * t;
+      samples_[i] += static_cast<float>(volume * shape * (std::sin(phase) + 0.25 * std::sin(2 * phase)));
+    }
+  }
+  void save(const fs::path& file) const {
+    struct Header {
+      char riff[4];
+      std::uint32_t size;
+      char wave[8];
+      std::uint32_t formatSize;
+      std::uint16_t format, channels;
+      std::uint32_t rate, byteRate;
+      std::uint16_t align, bits;
+      char data[4];
+      std::uint32_t dataSize;
+    } h{};
+    static_assert(sizeof(Header) == 44, "a WAV header is 44 bytes");
+    const auto bytes = static_cast<std::uint32_t>(samples_.size() * 2);
+    std::memcpy(h.riff, "RIFF", 4);
+    std::memcpy(h.wave, "WAVEfmt ", 8);
+    std::memcpy(h.data, "data", 4);
+    h.size = 36 + bytes;
+    h.formatSize = 16;
+    h.format = 1;
+    h.channels = 1;
+    h.rate = kRate;
+    h.byteRate = kRate * 2;
+    h.align = 2;
+    h.bits = 16;
+    h.dataSize = bytes;
+    std::vector<std::int16_t> pcm(samples_.size());
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples_[i], -1.0f, 1.0f) * 30000.0f));
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&h), sizeof h);  // little-endian, as WAV files are
+    out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+  }
+
+ private:
+  std::vector<float> samples_;
+};
+
+void writeSounds(const fs::path& dir) {
+  fs::create_directories(dir);
+  // A calm loop: a pentatonic tune over two bars of bass, 8 bars at 100 beats a minute.
+  {
+    constexpr double beat = 0.6;
+    Tune music(beat * 32);
+    const double scale[] = {261.63, 293.66, 329.63, 392.0, 440.0, 523.25};
+    const int melody[32] = {0, 2, 4, 3, 2, 4, 5, 4, 3, 2, 1, 2, 0, 1, 2, 0, 4, 3, 2, 3, 4, 5, 4, 2, 3, 2, 1, 0, 1, 2, 1, 0};
+    for (int i = 0; i < 32; ++i) music.note(i * beat, beat * 1.4, scale[melody[i]], 0.16f);
+    const double bass[4] = {130.81, 110.0, 87.31, 98.0};
+    for (int bar = 0; bar < 8; ++bar) music.note(bar * 4 * beat, beat * 3.8, bass[bar % 4], 0.14f);
+    music.save(dir / "music.wav");
+  }
+  {
+    Tune click(0.12);
+    click.note(0, 0.08, 1318.5, 0.4f);
+    click.note(0.035, 0.08, 1760.0, 0.35f);
+    click.save(dir / "assemble.wav");
+  }
+  {
+    Tune drop(0.12);
+    drop.note(0, 0.1, 196.0, 0.45f);
+    drop.save(dir / "drop.wav");
+  }
+  {
+    Tune win(1.6);
+    const double notes[] = {523.25, 659.25, 783.99, 1046.5};
+    for (int k = 0; k < 4; ++k) win.note(0.14 * k, 0.9, notes[k], 0.3f);
+    win.note(0.56, 1.0, 783.99, 0.2f);
+    win.save(dir / "win.wav");
+  }
+  {
+    Tune lose(1.2);
+    const double notes[] = {392.0, 349.23, 311.13, 261.63};
+    for (int k = 0; k < 4; ++k) lose.note(0.2 * k, 0.5, notes[k], 0.3f);
+    lose.save(dir / "lose.wav");
+  }
+}
+
 // ---------------------------------------------------------------- boards and levels
 
 Json boardTemplate(int level, const Grid& g) {
@@ -274,10 +371,10 @@ Json textButton(const std::string& name, Json rt, const std::string& caption, Js
                 Json::array({object("Caption", {stretch(), label(caption, size, "#FFFFFF", {{"bold", true}})})}));
 }
 Json menuButton(double x, double y) {
-  return textButton("MenuButton", at(x, y, 380, 110), "Menu", Json::array({call("/SceneFlow", "SceneChange", "backFromGamePuzzle", "MainMenu")}), "#3C78DC");
+  return textButton("MenuButton", at(x, y, 400, 110), "Menu", Json::array({call("/SceneFlow", "SceneChange", "backFromGamePuzzle", "MainMenu")}), "#3C78DC");
 }
 Json restartButton(double x, double y, const std::string& caption) {
-  return textButton("RestartButton", at(x, y, 380, 110), caption, Json::array({call(kGame, "PuzzlePause", "Restart")}), "#EB9628");
+  return textButton("RestartButton", at(x, y, 400, 110), caption, Json::array({call(kGame, "PuzzlePause", "Restart")}), "#EB9628");
 }
 // A dimmed screen with a window in the middle.
 Json panel(const std::string& name, double height, Json children) {
@@ -301,7 +398,7 @@ Json switchRow(const std::string& name, double y, const std::string& caption, co
 Json pausePanel() {
   return panel("PausePanel", 900,
                Json::array({title("Pause", 50),
-                            textButton("ContinueButton", at(0, 200, 500, 110), "Continuer", Json::array({call(kGame, "PuzzlePause", "Pause")})),
+                            textButton("ContinueButton", at(0, 200, 400, 110), "Continuer", Json::array({call(kGame, "PuzzlePause", "Pause")})),
                             restartButton(0, 60, "Recommencer"), menuButton(0, -80), switchRow("MusicSwitch", -210, "Musique", "SetMusicActive"),
                             switchRow("SoundSwitch", -320, "Sons", "SetSoundActive")}));
 }
@@ -331,8 +428,8 @@ Json winPanel() {
     buttons.push_back(path);
     locks.push_back(path + "/Lock");
   }
-  children.push_back(restartButton(-210, -290, "Rejouer"));
-  children.push_back(menuButton(210, -290));
+  children.push_back(restartButton(-215, -290, "Rejouer"));
+  children.push_back(menuButton(215, -290));
   Json p = panel("WinPanel", 820, children);
   p["components"].push_back({{"type", "NextPuzzle"}, {"level", levels}, {"icon", icons}, {"setLevel", setters},
                              {"nextLevel", images}, {"activButt", buttons}, {"look", locks}});
@@ -343,7 +440,7 @@ Json losePanel() {
   return panel("LosePanel", 620,
                Json::array({title("Temps écoulé !", 50),
                             object("Text", {at(0, 60, 800, 90), label("Les pièces t'attendent : essaie encore !", 44, kInk)}),
-                            restartButton(-210, -170, "Réessayer"), menuButton(210, -170)}));
+                            restartButton(-215, -170, "Réessayer"), menuButton(215, -170)}));
 }
 
 Json hud() {
@@ -382,13 +479,13 @@ Json puzzleScene() {
                {"soundPlayer", "/Game/Sound"},
                {"musicToggle", "/Canvas/PausePanel/Window/MusicSwitch"},
                {"soundToggle", "/Canvas/PausePanel/Window/SoundSwitch"},
-               {"winMusic", "Football/Sounds/cheer"},
-               {"loseMusic", "Football/Sounds/life_down"},
-               {"assembleSound", "Football/Sounds/tap"},
-               {"dropSound", "Football/Sounds/figure_figure"}};
+               {"winMusic", "Puzzle/Sounds/win"},
+               {"loseMusic", "Puzzle/Sounds/lose"},
+               {"assembleSound", "Puzzle/Sounds/assemble"},
+               {"dropSound", "Puzzle/Sounds/drop"}};
   objects.push_back(object("Game",
                            {{{"type", "PuzzleLoader"}, {"standartPuzzle", "Puzzle/Levels/Level_01"}, {"backgroundTip", "/BackgroundTip"}}, game},
-                           Json::array({object("Music", {{{"type", "AudioSource"}, {"clip", "Football/Sounds/chant_1"}, {"loop", true}, {"volume", 0.35}}}),
+                           Json::array({object("Music", {{{"type", "AudioSource"}, {"clip", "Puzzle/Sounds/music"}, {"loop", true}, {"volume", 0.5}}}),
                                         object("Sound", {{{"type", "AudioSource"}, {"playOnAwake", false}}})})));
   objects.push_back(object("Canvas", {rect(), {{"type", "Canvas"}, {"referenceResolution", {1920, 1080}}}},
                            Json::array({hud(), pausePanel(), winPanel(), losePanel()})));
@@ -407,6 +504,7 @@ int main(int argc, char** argv) {
     const fs::path assets = argv[1], root = assets / "Puzzle";
     for (const char* dir : {"Pictures", "Icons", "Boards", "Levels"}) fs::create_directories(root / dir);
     interfacePictures(root / "Sprites");
+    writeSounds(root / "Sounds");
     for (int level = 0; level < kLevels; ++level) {
       const Grid& g = kGrids[level];
       const std::string n = two(level + 1);
