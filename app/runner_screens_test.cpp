@@ -159,11 +159,13 @@ TEST_F(RunnerScreens, AFruitAddsItsPointsOnceAndABoostLastsAboutFourSeconds) {
 
   at(std::string(kLanes[1]) + "/Boost").setActive(true);
   double started = -1, ended = -1;
+  bool pictured = false;
   for (int frame = 0; frame < 60 * 7 && ended < 0; ++frame) {
     app_->runFrames(1);
-    if (PlayerController::boost && started < 0) {
-      started = world().time();
-      picture("runner-boost.png");
+    if (PlayerController::boost && started < 0) started = world().time();
+    if (started >= 0 && !pictured && world().time() - started >= 0.5) {
+      picture("runner-boost.png");  // the exhaust and the gusts under way
+      pictured = true;
     }
     if (!PlayerController::boost && started >= 0) ended = world().time();
   }
