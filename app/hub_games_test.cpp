@@ -77,7 +77,7 @@ TEST(GamesTab, EachGameSaysWhatTheCardCountOpens) {
   }
 }
 
-TEST(GamesTab, AGameStillToComeShowsItsPlaceholderAndLeadsBackToTheGamesTab) {
+TEST(GamesTab, ALockedVehicleDoesNothingAndAnOpenOneLeadsToTheRunner) {
   std::vector<Json> steps = returningUser();
   for (auto& step : gamesTabAt(0)) steps.push_back(step);
   const size_t base = steps.size();
@@ -85,21 +85,12 @@ TEST(GamesTab, AGameStillToComeShowsItsPlaceholderAndLeadsBackToTheGamesTab) {
       click(kGames + "/RunnerButton/Cars/Car2"),  // locked: nothing happens
       frames(2), Json{{"op", "scene"}},
       click(kGames + "/RunnerButton/Cars/Car1"), frames(2), Json{{"op", "scene"}},  // +3..+5
-      text("/Canvas/Window/Title"),                                        // +6
-      click("/Canvas/Window/BackButton"), frames(2), Json{{"op", "scene"}},  // +7..+9
-      object(kGames), object("/Canvas/Player"),                              // +10, +11
-      click(kGames + "/RunnerButton/Cars/Car1"), frames(2), Json{{"op", "scene"}},  // +12..+14
   });
   tavi::e2e::DataDir data;
   auto r = tavi::e2e::runTavi(data.path, steps);
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_EQ(r.at(base + 2)["name"], "MainMenu");
-  EXPECT_EQ(r.at(base + 5)["name"], "Soon");
-  EXPECT_EQ(r.at(base + 6)["value"], "Bientôt !");
-  EXPECT_EQ(r.at(base + 9)["name"], "MainMenu");
-  EXPECT_EQ(r.at(base + 10)["activeInHierarchy"], true);
-  EXPECT_EQ(r.at(base + 11)["activeInHierarchy"], false);
-  EXPECT_EQ(r.at(base + 14)["name"], "ZoroReruTavi") << "an open vehicle leads to its game";
+  EXPECT_EQ(r.at(base + 5)["name"], "ZoroReruTavi") << "an open vehicle leads to its game";
 }
 
 }  // namespace
