@@ -154,7 +154,9 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   const std::vector<CandidateTrace> firstTrace = trace_;
   cv::Mat halfMask, halfColour;
   if (!mask.empty()) cv::resize(mask, halfMask, pyramid[1].size(), 0, 0, cv::INTER_NEAREST);
-  if (!colour.empty()) cv::resize(colour, halfColour, pyramid[1].size(), 0, 0, cv::INTER_AREA);
+  // The colour frame is shrunk only when the appearance check reads it:
+  // it would cost every frame without a card.
+  if (!colour.empty() && db_->appearance().usesColour()) cv::resize(colour, halfColour, pyramid[1].size(), 0, 0, cv::INTER_AREA);
   out = detectOnce(pyramid[1], std::vector<cv::Mat>(pyramid.begin() + 1, pyramid.end()), halfMask, skip, halfColour);
   // pyrDown's sample i lies on the frame's pixel 2i.
   const cv::Matx33d up(2, 0, 0, 0, 2, 0, 0, 0, 1);
