@@ -57,7 +57,10 @@ struct DetectorParams {
   int maxCandidates = 4;
   // The others must have this share of the best candidate's votes, or
   // `sureVotes`, to be tried: a candidate of clutter costs a full robust fit
-  // that fails, and a second card in the frame has votes of its own.
+  // that fails, and a second card in the frame has votes of its own. Once a
+  // card was found, trying any candidate with 8 votes beside it found up to
+  // 1.7 % more cards partly under another card on the benchmark, but
+  // reported a wrong card next to one partly out of the frame: not done.
   float minVoteShare = 0.2f;
   int sureVotes = 15;
   // Robust fit iterations, on the nearest matches and on all of them,
