@@ -76,6 +76,8 @@ class AppearanceModel {
                            const std::vector<std::array<cv::Point2f, 4>>& covered = {}) const;
 
   cv::Size thumbSize() const { return thumb_; }
+  // Whether verify() looks at the colour frame at all.
+  bool usesColour() const { return params_.useColour && !chroma_.empty(); }
   // Where the targets differ (255), at thumbnail size.
   const cv::Mat& distinctMask() const { return distinct_; }
   int targetCount() const { return int(cellsByTarget_.size()); }

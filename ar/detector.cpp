@@ -154,7 +154,9 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   const std::vector<CandidateTrace> firstTrace = trace_;
   cv::Mat halfMask, halfColour;
   if (!mask.empty()) cv::resize(mask, halfMask, pyramid[1].size(), 0, 0, cv::INTER_NEAREST);
-  if (!colour.empty()) cv::resize(colour, halfColour, pyramid[1].size(), 0, 0, cv::INTER_AREA);
+  // The colour frame is shrunk only when the appearance check reads it:
+  // it would cost every frame without a card.
+  if (!colour.empty() && db_->appearance().usesColour()) cv::resize(colour, halfColour, pyramid[1].size(), 0, 0, cv::INTER_AREA);
   out = detectOnce(pyramid[1], std::vector<cv::Mat>(pyramid.begin() + 1, pyramid.end()), halfMask, skip, halfColour);
   // pyrDown's sample i lies on the frame's pixel 2i.
   const cv::Matx33d up(2, 0, 0, 0, 2, 0, 0, 0, 1);
@@ -518,10 +520,15 @@ AppearanceVerdict Detector::judge(const std::vector<cv::Mat>& pyramid, const cv:
   // card; the card's own features then settle it, when they are many. Not
   // for a card overlapping another found card: its fit may have taken that
   // card's share of the series' design.
-  if (!verdict.accepted && verdict.looksLikeSeries && alone && inliers >= params_.supportInliers &&
-      verdict.margin >= params_.supportMinMargin && supportedAgainst(target, h, verdict.undecided))
+  if (!verdict.accepted && alone && inliers >= params_.supportInliers && ownFeaturesMayDecide(verdict, params_) &&
+      supportedAgainst(target, h, verdict.undecided))
     verdict.accepted = true;
   return verdict;
+}
+
+bool ownFeaturesMayDecide(const AppearanceVerdict& verdict, const DetectorParams& params) {
+  return verdict.looksLikeSeries && verdict.margin >= params.supportMinMargin &&
+         (verdict.margin >= 0 || verdict.shared >= params.supportMinShared);
 }
 
 bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others) const {
@@ -581,7 +588,7 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   if (params_.refine && !refine(grey, model, h)) return {};
   if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
   auto verdict = db_->appearance().verify(pyramid, h, best, canonical, colour);
-  if (!verdict.accepted && verdict.looksLikeSeries && verdict.margin >= params_.supportMinMargin && supportedAgainst(best, h, verdict.undecided))
+  if (!verdict.accepted && ownFeaturesMayDecide(verdict, params_) && supportedAgainst(best, h, verdict.undecided))
     verdict.accepted = true;
   tr.self = verdict.self;
   tr.other = verdict.margin;

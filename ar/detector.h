@@ -57,7 +57,10 @@ struct DetectorParams {
   int maxCandidates = 4;
   // The others must have this share of the best candidate's votes, or
   // `sureVotes`, to be tried: a candidate of clutter costs a full robust fit
-  // that fails, and a second card in the frame has votes of its own.
+  // that fails, and a second card in the frame has votes of its own. Once a
+  // card was found, trying any candidate with 8 votes beside it found up to
+  // 1.7 % more cards partly under another card on the benchmark, but
+  // reported a wrong card next to one partly out of the frame: not done.
   float minVoteShare = 0.2f;
   int sureVotes = 15;
   // Robust fit iterations, on the nearest matches and on all of them,
@@ -105,6 +108,12 @@ struct DetectorParams {
   // other card at least this (a card shifted onto a part it shares with
   // the card really there finds its own features there, and trails).
   float supportMinMargin = -0.25f;
+  // And when it leans against it (a margin below 0), the series' shared
+  // design must line up at least this well under the pose: a fit shifted
+  // onto a look-alike part of the card really there leaves the border and
+  // banner misplaced (0.56 for such a wrong card on the benchmark, 0.67 or
+  // more for the true cards that lean against).
+  float supportMinShared = 0.62f;
 };
 
 // Timings of the last detect() call, milliseconds.
@@ -127,6 +136,12 @@ struct CandidateTrace {
 // middle 99 % of them span fewer than `below` levels (a dim room, a
 // washed-out picture); else `grey` itself.
 cv::Mat stretchContrast(const cv::Mat& grey, int below);
+
+// Whether an appearance verdict that did not accept the card may still be
+// settled by the card's own distinctive features (see `supportInliers`):
+// it looks like the series, the likeness is not clearly against the card,
+// and where it leans against it, the shared design lines up.
+bool ownFeaturesMayDecide(const AppearanceVerdict& verdict, const DetectorParams& params);
 
 class Detector {
  public:

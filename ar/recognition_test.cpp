@@ -236,6 +236,32 @@ TEST(RecognitionCovered, ACardLeftFewFeaturesByTheCardOnTopIsFoundByTheMaskedLoo
   expectBothCards(Detector(standInDatabase(), masked).detect(s.frame), s);
 }
 
+// When the likeness leans against the card, its own features may settle it
+// only if the series' border and banner line up under the pose: a fit
+// shifted onto a look-alike part of the card really there (a wrong card
+// once reported that way: lead −0.20, shared design 0.56) leaves them off.
+TEST(RecognitionSupport, OwnFeaturesDecideOnlyWhereTheLikenessAndTheSharedDesignAllow) {
+  struct Case {
+    bool series;
+    float margin, shared;
+    bool mayDecide;
+  };
+  const Case cases[] = {
+      {true, -0.20f, 0.56f, false},  // shifted onto a look-alike part
+      {true, -0.20f, 0.71f, true},   // a finger over the telling part, the frame in place
+      {true, 0.05f, 0.50f, true},    // leaning towards the card: the margin is enough
+      {true, -0.30f, 0.95f, false},  // clearly another card
+      {false, 0.10f, 0.95f, false},  // not like the series at all
+  };
+  for (const Case& c : cases) {
+    AppearanceVerdict v;
+    v.looksLikeSeries = c.series;
+    v.margin = c.margin;
+    v.shared = c.shared;
+    EXPECT_EQ(ownFeaturesMayDecide(v, DetectorParams{}), c.mayDecide) << c.margin << " " << c.shared;
+  }
+}
+
 TEST(RecognitionScale, GivesCornersInTheInputPicturesOwnPixels) {
   // A 1280×960 photo: recognised at 640×480, reported at full size.
   const auto& pic = standInPictures()[1];

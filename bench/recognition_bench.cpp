@@ -8,6 +8,7 @@
 //   bench_recognition_bench --benchmark_min_time=0.01   a quick smoke run on a small subset
 //   set:    --views=N --free=N --cards=N --sequences=N --seed=N
 //           --condition-views=N (per card and hard condition, 0: none) --condition-free=N
+//           --only=LIST (comma-separated: main, and the hard conditions' numbers 0-7 in the order printed; default: all)
 //   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --share=X --candidates=N
 //           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --steeper=DEG,N --tables=N --bits=N
 //           --refine-points=N --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
@@ -77,6 +78,7 @@ struct Options {
   int conditionViews = 5;   // per card and hard condition
   int conditionFree = 100;  // frames without a card per condition of light or camera
   std::string dump;
+  std::string only;  // empty: every set
   ar::DetectorParams detector;
   ar::ExtractionParams extraction;
 };
@@ -106,6 +108,8 @@ Options parse(int argc, char** argv) {
       o.seed = unsigned(std::strtoul(v, nullptr, 10));
     } else if (auto v = value("--dump=")) {
       o.dump = v;
+    } else if (auto v = value("--only=")) {
+      o.only = std::string(",") + v + ",";
     } else if (auto v = value("--features=")) {
       o.detector.frameFeatures = std::atoi(v);
     } else if (auto v = value("--grid=")) {
@@ -182,6 +186,9 @@ Options parse(int argc, char** argv) {
   }
   return o;
 }
+
+// Whether the set named `name` ("main", or a hard condition's number) is to be run.
+bool wanted(const Options& o, const std::string& name) { return o.only.empty() || o.only.find("," + name + ",") != std::string::npos; }
 
 struct Stats {
   int views = 0, found = 0, wrongFrames = 0, freeFrames = 0, falseFrames = 0, misplaced = 0, otherFound = 0;
@@ -299,6 +306,8 @@ int main(int argc, char** argv) {
   auto camera = ar::CameraIntrinsics::fromFieldOfView({640, 480}, 60);
   t0 = Clock::now();
   std::vector<bench::ViewCase> set;
+  // Without the main set, no tracking sequences either: they are drawn after it.
+  if (!wanted(opt, "main")) opt.views = opt.free = opt.sequences = 0;
   for (int v = 0; v < opt.views; ++v)
     for (size_t c = 0; c < pictures.size(); ++c) set.push_back(bench::randomView(int(c), bgr[c], decoys, camera, rng));
   for (int i = 0; i < opt.free; ++i) set.push_back(bench::emptyView(decoys, camera, rng));
@@ -456,6 +465,7 @@ int main(int argc, char** argv) {
     std::printf("    %-28s %6s %9s %6s %9s %6s %10s %9s %10s\n", "condition", "views", "recall", "wrong", "off place", "false", "card-free", "median",
                 "other card");
     for (auto c : bench::kConditions) {
+      if (!wanted(opt, std::to_string(int(c)))) continue;
       cv::RNG crng(std::uint64_t(opt.seed) * 1000003u + 7919u * std::uint64_t(int(c) + 1));
       std::vector<bench::ViewCase> cset;
       for (int v = 0; v < opt.conditionViews; ++v)
