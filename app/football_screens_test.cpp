@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/e2e_in_process.h"
 #include "app/e2e_support.h"
 #include "engine/base/log.h"
 #include "engine/core/object.h"
@@ -33,34 +34,12 @@ using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
 
-class FootballScreens : public ::testing::Test {
+class FootballScreens : public tavi::e2e::InProcessApp {
  protected:
   FootballScreens() {
-    const char* keep = std::getenv("TAVI_SCREENSHOT_DIR");
-    pictures_ = keep && *keep ? std::filesystem::path(keep) : data_.path;
-    std::filesystem::create_directories(pictures_);
-    tavi::Options options;
-    options.headless = true;
-    options.dataDir = data_.path;
-    app_ = std::make_unique<tavi::App>(options);
-    engine::setLogEcho(false);
-  }
-  ~FootballScreens() override {
-    app_.reset();
-    engine::setLogEcho(true);
+    start();
   }
 
-  engine::World& world() { return app_->world(); }
-  SceneObject& at(const std::string& path) {
-    SceneObject* o = world().findPath(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-  }
-  void seconds(double s) { app_->runFrames(static_cast<int>(std::ceil(s / app_->frameTime() - 1e-9))); }
-  void click(const std::string& path) {
-    engine::UiSystem::layoutNow(world());
-    app_->tap(at(path).getComponent<engine::RectTransform>()->screenRect().center());
-  }
   // Opens the football scene and starts level `number` from the list.
   void startLevel(int number, const char* presetButton = nullptr) {
     world().loadScene("Football");
@@ -103,16 +82,12 @@ class FootballScreens : public ::testing::Test {
     moveTo(from + glm::normalize(towardBall) * 2.0f);
     release();
   }
-  void picture(const char* name) { EXPECT_TRUE(app_->screenshot((pictures_ / name).string())) << name; }
 
   bool shown(const char* path) {
     auto* view = at(path).getComponent<engine::SpriteView>();
     return view && view->enabled() && at(path).activeInHierarchy();
   }
 
-  tavi::e2e::DataDir data_;
-  std::filesystem::path pictures_;
-  std::unique_ptr<tavi::App> app_;
 };
 
 TEST_F(FootballScreens, AHeldDragShowsTheArrowAndTheCircleAndLettingGoScores) {

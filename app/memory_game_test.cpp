@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/e2e_in_process.h"
 #include "app/e2e_support.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
@@ -35,37 +36,10 @@ namespace {
 using engine::SceneObject;
 using engine::Vec2;
 
-class MemoryGame : public ::testing::Test {
+class MemoryGame : public tavi::e2e::InProcessApp {
  protected:
-  MemoryGame() {
-    const char* keep = std::getenv("TAVI_SCREENSHOT_DIR");
-    pictures_ = keep && *keep ? std::filesystem::path(keep) : data_.path;
-    std::filesystem::create_directories(pictures_);
-    start();
-  }
-  ~MemoryGame() override { app_.reset(); }
+  MemoryGame() { start(); }
 
-  // Starts the program (again), on the same data folder.
-  void start() {
-    app_.reset();
-    tavi::Options options;
-    options.headless = true;
-    options.dataDir = data_.path;
-    app_ = std::make_unique<tavi::App>(options);
-  }
-
-  engine::World& world() { return app_->world(); }
-  engine::ProgressStore& store() { return app_->store(); }
-  SceneObject& at(const std::string& path) {
-    SceneObject* o = world().findPath(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-  }
-  void seconds(double s) { app_->runFrames(static_cast<int>(std::ceil(s / app_->frameTime() - 1e-9))); }
-  void clickUi(const std::string& path) {
-    engine::UiSystem::layoutNow(world());
-    app_->tap(at(path).getComponent<engine::RectTransform>()->screenRect().center());
-  }
   void openMemory() {
     world().loadScene("Memory");
     app_->runFrames(3);
@@ -119,25 +93,21 @@ class MemoryGame : public ::testing::Test {
     ASSERT_EQ(game().TotalMoves(), moves);
   }
   int best(int pairs) { return store().getInt(memo::GameController::bestKey(pairs), 0); }
-  void picture(const char* name) { EXPECT_TRUE(app_->screenshot((pictures_ / name).string())) << name; }
   static bool drawFailureLogged() {
     for (auto& line : engine::loggedLines())
       if (line.find("could not be drawn") != std::string::npos || line.find("refused") != std::string::npos) return true;
     return false;
   }
 
-  tavi::e2e::DataDir data_;
-  std::filesystem::path pictures_;
-  std::unique_ptr<tavi::App> app_;
 };
 
 TEST_F(MemoryGame, TheGamesTabOpensItAndItsBackButtonReturnsToTheGamesTab) {
   for (const char* key : {"Plicity", "Tutorial"}) store().setString(key, "true");
   world().loadScene("MainMenu");
   app_->runFrames(2);
-  clickUi("/Canvas/Header/GamesTab");
+  click("/Canvas/Header/GamesTab");
   app_->runFrames(2);
-  clickUi("/Canvas/GamesPanel/MemoryButton");
+  click("/Canvas/GamesPanel/MemoryButton");
   app_->runFrames(3);
   EXPECT_EQ(world().activeScene().name(), "Memory");
   EXPECT_EQ(game().PairCount(), 4);
@@ -147,7 +117,7 @@ TEST_F(MemoryGame, TheGamesTabOpensItAndItsBackButtonReturnsToTheGamesTab) {
   const engine::Color32 box = shot->pixel(40, 600), button = shot->pixel(60, 60), outside = shot->pixel(16, 600);
   EXPECT_LT(box.r + box.g + box.b, outside.r + outside.g + outside.b) << "the panel's box is darker than the floor";
   EXPECT_GT(button.g, button.r + 60) << "the Play button is green";
-  clickUi("/Canvas/BackButton");
+  click("/Canvas/BackButton");
   app_->runFrames(3);
   EXPECT_EQ(world().activeScene().name(), "MainMenu");
   EXPECT_TRUE(at("/Canvas/GamesPanel").activeInHierarchy()) << "back in the games tab";
@@ -220,8 +190,8 @@ TEST_F(MemoryGame, TheMusicAndSoundSwitchesAreTheOnesTheJigsawGameReads) {
   ASSERT_TRUE(menu->musicPlayer.alive());
   EXPECT_TRUE(menu->musicPlayer->isPlaying()) << "the music starts with the scene";
   EXPECT_FALSE(store().hasKey("MusicPlayer"));
-  clickUi("/Canvas/MusicToggle");
-  clickUi("/Canvas/SoundToggle");
+  click("/Canvas/MusicToggle");
+  click("/Canvas/SoundToggle");
   EXPECT_EQ(store().getInt("MusicPlayer", -1), 0);
   EXPECT_EQ(store().getInt("SoundPlayer", -1), 0);
   EXPECT_FALSE(game().getComponent<engine::AudioSource>()->enabled()) << "the game's sounds play on the switched source";
@@ -235,7 +205,7 @@ TEST_F(MemoryGame, TheMusicAndSoundSwitchesAreTheOnesTheJigsawGameReads) {
   EXPECT_FALSE(at("/Canvas/MusicToggle").getComponent<engine::Toggle>()->isOn);
   EXPECT_TRUE(menu->soundPlayer->enabled());
   EXPECT_TRUE(at("/Canvas/SoundToggle").getComponent<engine::Toggle>()->isOn);
-  clickUi("/Canvas/MusicToggle");
+  click("/Canvas/MusicToggle");
   EXPECT_EQ(store().getInt("MusicPlayer", -1), 1);
   EXPECT_TRUE(menu->musicPlayer->isPlaying());
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/e2e_in_process.h"
 #include "app/e2e_support.h"
 #include "engine/base/log.h"
 #include "engine/core/object.h"
@@ -34,42 +35,24 @@ using engine::Vec3;
 
 const std::string kPanel = "/Canvas/PuzzlePanel";
 
-class PuzzleGame : public ::testing::Test {
+class PuzzleGame : public tavi::e2e::InProcessApp {
  protected:
   PuzzleGame() {
-    const char* keep = std::getenv("TAVI_SCREENSHOT_DIR");
-    pictures_ = keep && *keep ? std::filesystem::path(keep) : data_.path;
-    std::filesystem::create_directories(pictures_);
-    tavi::Options options;
-    options.headless = true;
-    options.dataDir = data_.path;
-    app_ = std::make_unique<tavi::App>(options);
-    engine::setLogEcho(false);
+    start();
     PuzzleLoader::CurrentPuzzle = nullptr;
     PuzzleLoader::CurrentLevel = 0;
   }
   ~PuzzleGame() override {
-    app_.reset();
-    engine::setLogEcho(true);
     PuzzleLoader::CurrentPuzzle = nullptr;
     PuzzleLoader::CurrentLevel = 0;
   }
 
-  engine::World& world() { return app_->world(); }
-  engine::ProgressStore& store() { return app_->store(); }
-  SceneObject& at(const std::string& path) {
-    SceneObject* o = world().findPath(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-  }
   bool active(const std::string& path) { return at(path).activeInHierarchy(); }
-  void seconds(double s) { app_->runFrames(static_cast<int>(std::ceil(s / app_->frameTime() - 1e-9))); }
+  // A tap and the frame that acts on it.
   void click(const std::string& path) {
-    engine::UiSystem::layoutNow(world());
-    app_->tap(at(path).getComponent<engine::RectTransform>()->screenRect().center());
+    InProcessApp::click(path);
     app_->runFrames(1);
   }
-  void picture(const char* name) { EXPECT_TRUE(app_->screenshot((pictures_ / name).string())) << name; }
 
   // The main menu opened on the puzzle panel, as after a return from the game.
   void openPanel(int cards, int completed) {
@@ -117,9 +100,6 @@ class PuzzleGame : public ::testing::Test {
     app_->runFrames(1);
   }
 
-  tavi::e2e::DataDir data_;
-  std::filesystem::path pictures_;
-  std::unique_ptr<tavi::App> app_;
 };
 
 TEST_F(PuzzleGame, TheHubOffersLevelsByCardTierAndProgress) {

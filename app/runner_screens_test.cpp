@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/e2e_in_process.h"
 #include "app/e2e_support.h"
 #include "engine/anim/animation.h"
 #include "engine/base/log.h"
@@ -38,42 +39,21 @@ using runner::SpawnTraffic;
 
 constexpr const char* kLanes[3] = {"/Traffic/Road_Lane_0", "/Traffic/Road_Lane_1", "/Traffic/Road_Lane_2"};
 
-class RunnerScreens : public ::testing::Test {
+class RunnerScreens : public tavi::e2e::InProcessApp {
  protected:
   RunnerScreens() {
-    const char* keep = std::getenv("TAVI_SCREENSHOT_DIR");
-    pictures_ = keep && *keep ? std::filesystem::path(keep) : data_.path;
-    std::filesystem::create_directories(pictures_);
     // The store page must not open a real browser from a test.
     engine::platform::setLinkOpener("true");
     runner::seedRandom(15);  // the same waves whichever tests ran before
-    tavi::Options options;
-    options.headless = true;
-    options.dataDir = data_.path;
-    app_ = std::make_unique<tavi::App>(options);
-    engine::setLogEcho(false);
+    start();
     engine::clearLoggedLines();
   }
   ~RunnerScreens() override {
     app_.reset();
     engine::platform::setLinkOpener("xdg-open");
-    engine::setLogEcho(true);
   }
 
-  engine::World& world() { return app_->world(); }
-  SceneObject& at(const std::string& path) {
-    SceneObject* o = world().findPath(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-  }
   bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
-  void seconds(double s) { app_->runFrames(static_cast<int>(std::ceil(s / app_->frameTime() - 1e-9))); }
-  void click(const std::string& path) {
-    engine::UiSystem::layoutNow(world());
-    app_->tap(at(path).getComponent<engine::RectTransform>()->screenRect().center());
-  }
-  std::string text(const std::string& path) { return at(path).getComponent<engine::Label>()->text; }
-  void picture(const char* name) { EXPECT_TRUE(app_->screenshot((pictures_ / name).string())) << name; }
 
   void openRunner() {
     world().loadScene("ZoroReruTavi");
@@ -107,9 +87,6 @@ class RunnerScreens : public ::testing::Test {
   }
   int vehiclesUnderTraffic() { return static_cast<int>(at("/Traffic").getComponentsInChildren<PlayerController>(true).size()); }
 
-  tavi::e2e::DataDir data_;
-  std::filesystem::path pictures_;
-  std::unique_ptr<tavi::App> app_;
 };
 
 TEST_F(RunnerScreens, MenuWavesUseTheOuterLanesOnlyWithoutPickupsOrTraps) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/test_files.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
@@ -55,23 +56,10 @@ using engine::Vec3;
 
 constexpr double kFrame = 1.0 / 60;
 
-class TempFolder {
+// A fresh folder per test, removed afterwards.
+class TempFolder : public engine::test::TempDir {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavi-football-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-    path_ = pattern;
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempFolder() : TempDir("tavi-football") {}
 };
 
 // Random draws taken from a list in order; once it is empty every draw is 0.75.

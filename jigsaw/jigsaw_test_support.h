@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/test_files.h"
 #include "engine/base/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -34,23 +35,10 @@ using engine::Vec3;
 
 constexpr double kFrame = 1.0 / 60;
 
-class TempFolder {
+// A fresh folder per test, removed afterwards.
+class TempFolder : public engine::test::TempDir {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavi-jigsaw-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-    path_ = pattern;
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempFolder() : TempDir("tavi-jigsaw") {}
 };
 
 // A picture whose every pixel differs from its neighbours' (a colour ramp).
