@@ -6,6 +6,7 @@
 
 #include "analytics/client.h"
 #include "app/app.h"
+#include "app/rate_card_command.h"
 #include "app/scan_command.h"
 #include "collection/print_sheets.h"
 #include "engine/files/resources.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (options.command == tavi::Options::Command::Scan) return tavi::runScan(options, std::cout, std::cerr);
+    if (options.command == tavi::Options::Command::RateCard) return tavi::runRateCard(options, std::cout, std::cerr);
     tavi::App app(options);
     return options.headless ? app.runAutomation() : app.runWindow();
   } catch (const engine::StoreError& e) {

@@ -104,6 +104,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   std::vector<std::string> scanPictures;
   scan->add_option("IMAGE", scanPictures, "Images (PNG, JPEG…) où chercher des cartes")->required()->type_name("FICHIER");
   scan->fallthrough();
+  auto* rate = cli.add_subcommand("rate-card",
+                                  "Note de 0 à 100 chaque image : à quel point elle serait reconnue comme carte de la "
+                                  "série, et ce qui fait baisser la note ; se termine par 1 si une image n'a pas pu être lue");
+  rate->group("Commandes");
+  std::vector<std::string> ratePictures;
+  rate->add_option("IMAGE", ratePictures, "Images de cartes (PNG, JPEG…) telles qu'elles seraient imprimées")
+      ->required()
+      ->type_name("FICHIER");
+  rate->fallthrough();
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -131,6 +140,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   if (*scan) {
     out.command = Options::Command::Scan;
     out.scanPictures.assign(scanPictures.begin(), scanPictures.end());
+  }
+  if (*rate) {
+    out.command = Options::Command::RateCard;
+    out.ratePictures.assign(ratePictures.begin(), ratePictures.end());
   }
   if (!camera.empty() || cli.count("--camera") > 0) {
     std::string error;

@@ -21,7 +21,7 @@ struct CameraChoice {
 std::optional<CameraChoice> parseCameraChoice(const std::string& text, std::string& error);
 
 struct Options {
-  enum class Command { Run, Events, Cards, Scan };
+  enum class Command { Run, Events, Cards, Scan, RateCard };
   Command command = Command::Run;
   bool headless = false;
   std::optional<std::filesystem::path> dataDir;
@@ -31,6 +31,7 @@ struct Options {
   bool screenGiven = false;
   std::filesystem::path cardsOut;  // cards: where the printable pictures go
   std::vector<std::filesystem::path> scanPictures;  // scan: the pictures to look for cards in
+  std::vector<std::filesystem::path> ratePictures;  // rate-card: the pictures to rate
   std::optional<CameraChoice> camera;  // unset: the scene's own choice (webcam 0)
   double frameTime = 1.0 / 60.0;
 };

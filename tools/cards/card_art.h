@@ -15,6 +15,9 @@ inline constexpr int kFlagWidth = 240, kFlagHeight = 160;
 // The full card: the shared frame, logo and banner around the player's
 // portrait, name, number and flag.
 tools::Raster drawCard(int id);
+// The same design for any player and portrait, numbered `number`/`total`.
+struct Look;
+tools::Raster drawCard(const Player& p, const Look& look, int number, int total);
 tools::Raster drawAvatar(int id);
 tools::Raster drawFlagPicture(int id);
 // The player's favourite dish on a plate, seen from above, on a clear background.

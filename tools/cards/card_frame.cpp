@@ -33,7 +33,13 @@ void frame(Raster& r) {
   r.fillRect(32, 150, kCardWidth - 64, 3, tools::withAlpha(kWhite, 40));
 }
 
-void header(Raster& r, int id) {
+// The largest size up to `size` at which `text` fits in `width`.
+int fitted(Raster& r, const std::string& text, int size, float width, bool bold) {
+  while (size > 16 && r.textWidth(text, size, bold) > width) --size;
+  return size;
+}
+
+void header(Raster& r, int number, int total) {
   r.fillRoundedRect(42, 40, 112, 112, 28, kWhite);
   drawBadge(r, 41, 39, 114);
   r.text("LES CARTES DE FOOT", 172, 56, 34, kWhite, true);
@@ -43,24 +49,18 @@ void header(Raster& r, int id) {
   r.fillCircle(cx, cy + 3, 56, kDeepGreen);
   r.fillCircle(cx, cy, 56, kGold);
   r.ring(cx, cy, 48, 3, hex(0xB8892A));
-  std::string number = fmt::format("{:02d}", id + 1);
-  r.textCentered(number, cx, cy - 42, 50, kDeepGreen, true);
-  r.textCentered("/35", cx, cy + 12, 22, kDeepGreen, true);
+  std::string digits = fmt::format("{:02d}", number), of = fmt::format("/{}", total);
+  r.textCentered(digits, cx, cy - 42, fitted(r, digits, 50, 88, true), kDeepGreen, true);
+  r.textCentered(of, cx, cy + 12, fitted(r, of, 22, 70, true), kDeepGreen, true);
 }
 
-void portraitWindow(Raster& r, int id) {
+void portraitWindow(Raster& r, const Look& look) {
   r.fillRoundedRect(kWindowX - 7, kWindowY - 7, kWindowSize + 14, kWindowSize + 14, 34, kGold);
-  Raster portrait = drawPortrait(lookFor(id), static_cast<int>(kWindowSize));
+  Raster portrait = drawPortrait(look, static_cast<int>(kWindowSize));
   Raster layer(r.width(), r.height()), mask(r.width(), r.height());
   layer.draw(portrait, static_cast<int>(kWindowX), static_cast<int>(kWindowY));
   mask.fillRoundedRect(kWindowX, kWindowY, kWindowSize, kWindowSize, 28, kWhite);
   tools::composite(r, layer, mask);
-}
-
-// The largest size up to `size` at which `text` fits in `width`.
-int fitted(Raster& r, const std::string& text, int size, float width, bool bold) {
-  while (size > 16 && r.textWidth(text, size, bold) > width) --size;
-  return size;
 }
 
 void banner(Raster& r, const Player& p) {
@@ -101,12 +101,13 @@ void footer(Raster& r) {
 
 }  // namespace
 
-Raster drawCard(int id) {
-  const Player& p = players().at(static_cast<size_t>(id));
+Raster drawCard(int id) { return drawCard(players().at(static_cast<size_t>(id)), lookFor(id), id + 1, kCardCount); }
+
+Raster drawCard(const Player& p, const Look& look, int number, int total) {
   Raster r(kCardWidth, kCardHeight, kWhite);
   frame(r);
-  header(r, id);
-  portraitWindow(r, id);
+  header(r, number, total);
+  portraitWindow(r, look);
   banner(r, p);
   footer(r);
   return r;

@@ -1,0 +1,186 @@
+// The recogniser with series of 35, 200 and 1,000 cards: the series' own
+// cards, then cards of invented players in the same frame (drawn by the
+// card generator for this benchmark only). For each size: the database's
+// build time and size, then recall, wrong cards and detection time on
+// views drawn with a seed no other benchmark uses: the same views of the
+// 35 cards at every size (so times compare), views of invented cards, and
+// frames without a card.
+//
+//   bench_series_size_bench [--sizes 35,200,1000] [--views N] [--invented-views N] [--free N] [--seed S]
+//                           [--benchmark_min_time X: a quick smoke run]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "ar/detector.h"
+#include "ar/target_database.h"
+#include "bench/recognition_scenes.h"
+#include "engine/base/log.h"
+#include "tools/cards/invented_cards.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+cv::Mat toBgr(const tools::Raster& r) {
+  cv::Mat rgba(r.height(), r.width(), CV_8UC4, const_cast<std::uint8_t*>(r.pixels().data())), bgr;
+  cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGR);
+  return bgr;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// What the database holds per card beyond its features: canonical grey,
+// its pyramid and the colour picture.
+double databaseMegabytes(const ar::TargetDatabase& db) {
+  double bytes = 0;
+  for (auto& t : db.targets()) {
+    bytes += double(t.grey.total() + t.colour.total() * t.colour.elemSize()) + double(t.features.descriptors.total());
+    for (auto& level : t.pyramid) bytes += double(level.total());
+  }
+  return bytes / 1e6;
+}
+
+struct Options {
+  std::vector<int> sizes = {35, 200, 1000};
+  int views = 4, inventedViews = 100, free = 40;
+  unsigned seed = 1812;
+};
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--sizes" && i + 1 < argc) {
+      o.sizes.clear();
+      std::stringstream list(argv[++i]);
+      for (std::string n; std::getline(list, n, ',');) o.sizes.push_back(std::atoi(n.c_str()));
+    } else if (a == "--views" && i + 1 < argc) {
+      o.views = std::atoi(argv[++i]);
+    } else if (a == "--invented-views" && i + 1 < argc) {
+      o.inventedViews = std::atoi(argv[++i]);
+    } else if (a == "--free" && i + 1 < argc) {
+      o.free = std::atoi(argv[++i]);
+    } else if (a == "--seed" && i + 1 < argc) {
+      o.seed = unsigned(std::atoi(argv[++i]));
+    } else if (a.rfind("--benchmark_min_time", 0) == 0) {
+      o.sizes = {35, 50};
+      o.views = 1, o.inventedViews = 5, o.free = 3;
+    }
+  }
+  return o;
+}
+
+struct Tally {
+  int views = 0, found = 0, wrong = 0;
+  std::vector<double> ms;
+  void add(const std::vector<ar::Detection>& d, int card, double time) {
+    ++views;
+    ms.push_back(time);
+    for (auto& x : d) (x.target == card ? found : wrong)++;
+  }
+  std::string line(const char* what) const {
+    double mean = 0;
+    for (double m : ms) mean += m;
+    mean /= std::max<size_t>(1, ms.size());
+    return fmt::format("  {:<24} {:4d} views  recall {:5.1f} %  wrong {:3d}  detection mean {:6.1f} ms  median {:6.1f}  p90 {:6.1f}",
+                       what, views, card(), wrong, mean, percentile(ms, 0.5), percentile(ms, 0.9));
+  }
+  double card() const { return views ? 100.0 * found / views : 0; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt = parse(argc, argv);
+  cv::setNumThreads(1);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  engine::setLogEcho(true);
+  bool standIns = false;
+  auto series = ar::loadTargetPictures(bench::cardTargets(0, standIns));
+  if (standIns || series.size() < 2) {
+    std::fprintf(stderr, "need the series' card pictures (assets/Cards/Pictures; set TAVI_ASSETS)\n");
+    return 1;
+  }
+  const int largest = *std::max_element(opt.sizes.begin(), opt.sizes.end());
+  std::printf("series size benchmark: sizes");
+  for (int s : opt.sizes) std::printf(" %d", s);
+  std::printf(", seed %u, one core\n", opt.seed);
+
+  auto t0 = Clock::now();
+  std::vector<ar::TargetPicture> pictures = series;
+  for (int i = int(series.size()); i < largest; ++i)
+    pictures.push_back({{fmt::format("invented_{:04d}", i), {}, 1.0f}, toBgr(cards::drawSeriesCard(i, largest)), std::uint64_t(i + 1)});
+  std::printf("%d invented cards drawn in %.0f ms\n\n", largest - int(series.size()), msSince(t0));
+
+  // The views: the same for every size, the invented cards' only where
+  // the database holds them.
+  std::vector<cv::Mat> bgr;
+  for (auto& p : series) bgr.push_back(p.bgr);
+  cv::Mat shared = ar::sharedDesignMask(bgr);
+  cv::RNG rng(opt.seed);
+  std::vector<cv::Mat> decoys;
+  for (int i = 0; i < 6; ++i) decoys.push_back(ar::bareFrame(bgr[size_t(i) % bgr.size()], shared, rng));
+  auto camera = ar::CameraIntrinsics::fromFieldOfView({640, 480}, 60);
+  std::vector<bench::ViewCase> seriesViews, invented, empty;
+  for (int v = 0; v < opt.views; ++v)
+    for (size_t c = 0; c < series.size(); ++c) seriesViews.push_back(bench::randomView(int(c), bgr[c], decoys, camera, rng));
+  for (int v = 0; v < opt.inventedViews && largest > int(series.size()); ++v) {
+    int card = rng.uniform(int(series.size()), largest);
+    invented.push_back(bench::randomView(card, pictures[size_t(card)].bgr, decoys, camera, rng));
+  }
+  for (int i = 0; i < opt.free; ++i) empty.push_back(bench::emptyView(decoys, camera, rng));
+
+  double baseMean = 0;
+  for (int size : opt.sizes) {
+    std::vector<ar::TargetPicture> part(pictures.begin(), pictures.begin() + std::min<size_t>(size_t(size), pictures.size()));
+    t0 = Clock::now();
+    auto db = ar::TargetDatabase::build(part);
+    const double buildMs = msSince(t0);
+    part.clear();
+    std::printf("%d cards: database built in %.1f s, %d features (%d distinctive), %.0f MB of pictures and descriptors\n", db->size(),
+                buildMs / 1000, db->featureCount(), db->distinctiveCount(), databaseMegabytes(*db));
+    ar::Detector detector(db);
+    Tally ofSeries, ofInvented, ofNone;
+    for (auto& v : seriesViews) {
+      auto t = Clock::now();
+      auto d = detector.detect(v.frame);
+      ofSeries.add(d, v.card, msSince(t));
+    }
+    for (auto& v : invented) {
+      if (v.card >= db->size()) continue;
+      auto t = Clock::now();
+      auto d = detector.detect(v.frame);
+      ofInvented.add(d, v.card, msSince(t));
+    }
+    for (auto& v : empty) {
+      auto t = Clock::now();
+      auto d = detector.detect(v.frame);
+      ofNone.add(d, -1, msSince(t));
+    }
+    std::printf("%s\n", ofSeries.line("the series' 35 cards").c_str());
+    if (ofInvented.views) std::printf("%s\n", ofInvented.line("invented cards").c_str());
+    std::printf("%s\n", ofNone.line("frames without a card").c_str());
+    double mean = 0;
+    for (double m : ofSeries.ms) mean += m;
+    mean /= std::max<size_t>(1, ofSeries.ms.size());
+    if (baseMean == 0) baseMean = mean;
+    std::printf("  detection time of the 35 cards' views: %.2f x the first size's\n\n", mean / baseMean);
+  }
+  return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Cards of an imaginary, larger series, for measuring the recogniser with
+// hundreds of cards: the series' frame around players invented from their
+// number. Only benchmarks draw them; they are never written to the assets.
+
+#include "tools/support/raster.h"
+
+namespace cards {
+
+// Card `index` (0-based) of a series of `total`: the series' own card for
+// an index below kCardCount, an invented player beyond. Same index, same pixels.
+tools::Raster drawSeriesCard(int index, int total);
+
+}  // namespace cards
