@@ -157,10 +157,14 @@ int main(int argc, char** argv) {
                 buildMs / 1000, db->featureCount(), db->distinctiveCount(), databaseMegabytes(*db));
     ar::Detector detector(db);
     Tally ofSeries, ofInvented, ofNone;
+    ar::DetectorTimings parts;  // summed over the series' views
     for (auto& v : seriesViews) {
       auto t = Clock::now();
       auto d = detector.detect(v.frame);
       ofSeries.add(d, v.card, msSince(t));
+      const auto& p = detector.timings();
+      parts.features += p.features, parts.matching += p.matching, parts.geometry += p.geometry;
+      parts.refinement += p.refinement, parts.verification += p.verification, parts.design += p.design;
     }
     for (auto& v : invented) {
       if (v.card >= db->size()) continue;
@@ -174,6 +178,10 @@ int main(int argc, char** argv) {
       ofNone.add(d, -1, msSince(t));
     }
     std::printf("%s\n", ofSeries.line("the series' 35 cards").c_str());
+    const double n = double(std::max<size_t>(1, seriesViews.size()));
+    std::printf("  %-24s features %.1f  matching %.1f  geometry %.1f  refinement %.1f  verification %.1f  design %.1f ms\n",
+                "  where it goes (mean)", parts.features / n, parts.matching / n, parts.geometry / n, parts.refinement / n,
+                parts.verification / n, parts.design / n);
     if (ofInvented.views) std::printf("%s\n", ofInvented.line("invented cards").c_str());
     std::printf("%s\n", ofNone.line("frames without a card").c_str());
     double mean = 0;
