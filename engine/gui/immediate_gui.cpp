@@ -28,6 +28,10 @@ std::unordered_map<const World*, std::weak_ptr<ImmediateGui>>& installed() {
 
 // The interface whose frame is open now: ImGui calls go to its context.
 ImmediateGui* gOpen = nullptr;
+// The interface whose onGui steps are running now, its frame not opened yet:
+// the first panel that asks opens it, so a world without panels never pays
+// for the context, its font atlas or a frame.
+ImmediateGui* gPending = nullptr;
 
 // Restores the context that was current, so two worlds (tests) never mix.
 class ContextScope {
@@ -43,7 +47,9 @@ class ContextScope {
 
 }  // namespace
 
-ImmediateGui::ImmediateGui() {
+ImmediateGui::ImmediateGui(World& world) : world_(&world) {}
+
+void ImmediateGui::createContext() {
   ImGuiContext* saved = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
   ImGui::SetCurrentContext(context_);
@@ -70,6 +76,8 @@ ImmediateGui::ImmediateGui() {
 
 ImmediateGui::~ImmediateGui() {
   if (gOpen == this) gOpen = nullptr;
+  if (gPending == this) gPending = nullptr;
+  if (!context_) return;
   ImGuiContext* saved = ImGui::GetCurrentContext();
   ImGui::DestroyContext(context_);
   if (saved != context_) ImGui::SetCurrentContext(saved);
@@ -77,11 +85,10 @@ ImmediateGui::~ImmediateGui() {
 
 ImmediateGui& ImmediateGui::install(World& world) {
   if (auto* g = find(world)) return *g;
-  std::shared_ptr<ImmediateGui> gui(new ImmediateGui);
+  std::shared_ptr<ImmediateGui> gui(new ImmediateGui(world));
   installed()[&world] = gui;
-  World* w = &world;
   // Draw hooks run right before the onGui steps; the frame closes at its end.
-  world.addHook(Phase::Draw, [gui, w] { gui->beginFrame(*w); });
+  world.addHook(Phase::Draw, [gui] { gPending = gui.get(); });
   world.addHook(Phase::EndOfFrame, [gui] { gui->endFrame(); });
   return *gui;
 }
@@ -95,11 +102,18 @@ ImmediateGui* ImmediateGui::find(const World& world) {
   return gui.get();
 }
 
-bool ImmediateGui::frameOpen() { return gOpen != nullptr && ImGui::GetCurrentContext() == gOpen->context_; }
+bool ImmediateGui::frameOpen() {
+  if (gOpen != nullptr && ImGui::GetCurrentContext() == gOpen->context_) return true;
+  if (!gPending) return false;
+  gPending->beginFrame(*gPending->world_);
+  return true;
+}
 
 ImFont* ImmediateGui::font(int pixelSize) const { return pixelSize >= 24 ? font24_ : font16_; }
 
 void ImmediateGui::beginFrame(World& world) {
+  if (!context_) createContext();
+  if (gPending == this) gPending = nullptr;
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   const Vec2 screen = Screen::size();
@@ -138,7 +152,11 @@ static void logUnclosed(void*, const char* fmt, ...) {
 }
 
 void ImmediateGui::endFrame() {
-  if (!open_) return;
+  if (gPending == this) gPending = nullptr;
+  if (!open_) {
+    finished_ = false;  // no panel asked this frame: nothing to paint
+    return;
+  }
   ContextScope scope(context_);
   // An onGui step that threw between a Begin and its End is closed here, so
   // one failed panel never stops the interface (ImGui would abort).

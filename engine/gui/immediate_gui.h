@@ -3,9 +3,10 @@
 // their panels in onGui with ImGui calls, at screen pixels (origin top left,
 // as ImGui has it).
 //
-// Installed on a World, each frame it opens an ImGui frame just before the
-// onGui steps (the pointer of this frame, the Screen's size, the frame's
-// unscaled time) and closes it at the end of the frame. draw() paints the
+// Installed on a World, it opens an ImGui frame during the onGui steps when
+// the first panel asks (frameOpen(): the pointer of this frame, the Screen's
+// size, the frame's unscaled time) and closes it at the end of the frame; a
+// world whose scene has no panel makes no context and no frame. draw() paints the
 // last closed frame through a Painter, so a screenshot taken between frames
 // shows what the last onGui pass asked for. The font is the interface's
 // DejaVu Sans, so French text shows.
@@ -37,7 +38,8 @@ class ImmediateGui : public std::enable_shared_from_this<ImmediateGui> {
   // The interface of `world`, installed first when there is none.
   static ImmediateGui& install(World& world);
   static ImmediateGui* find(const World& world);
-  // Whether an ImGui frame of the current world is open now (inside onGui).
+  // Whether an ImGui frame is open for the panel asking (inside onGui, where
+  // the first call of the frame opens it); false outside onGui.
   static bool frameOpen();
 
   // Paints the last finished frame (nothing before the first one).
@@ -48,11 +50,13 @@ class ImmediateGui : public std::enable_shared_from_this<ImmediateGui> {
   ImFont* font(int pixelSize) const;
 
  private:
-  ImmediateGui();
+  explicit ImmediateGui(World& world);
+  void createContext();
   void beginFrame(World& world);
   void endFrame();
 
-  ImGuiContext* context_ = nullptr;
+  World* world_;
+  ImGuiContext* context_ = nullptr;  // made when a panel first asks for a frame
   std::shared_ptr<Texture> fontAtlas_;
   ImFont* font16_ = nullptr;
   ImFont* font24_ = nullptr;
