@@ -131,4 +131,18 @@ AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target
   return res;
 }
 
+AlignmentResult alignToFrameAt(const std::vector<cv::Mat>& pyramid, int level, const TargetModel& target, cv::Matx33d& h,
+                               int iterations, int maxPoints) {
+  if (level < 0 || level >= int(pyramid.size())) return {};
+  // pyrDown's sample i lies on the finer level's pixel 2i.
+  const double up = double(1 << level);
+  const cv::Matx33d toLevel(1 / up, 0, 0, 0, 1 / up, 0, 0, 0, 1), fromLevel(up, 0, 0, 0, up, 0, 0, 0, 1);
+  cv::Matx33d atLevel = toLevel * h;
+  AlignmentResult res = alignToFrame(pyramid[size_t(level)], target, atLevel, iterations, maxPoints);
+  if (!res.ok) return res;
+  h = fromLevel * atLevel;
+  res.shift *= up;
+  return res;
+}
+
 }  // namespace ar

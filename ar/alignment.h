@@ -5,6 +5,8 @@
 // refit on those correspondences moves the estimate onto the card. Cheaper
 // than a dense photometric fit and just as precise on printed corners.
 
+#include <vector>
+
 #include <opencv2/core.hpp>
 
 #include "ar/target_database.h"
@@ -23,6 +25,14 @@ struct AlignmentResult {
 // (spread over all of them).
 AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target, cv::Matx33d& canonicalToFrame, int iterations = 2,
                              int maxPoints = 1 << 30);
+
+// The same on level `level` of the frame's grey pyramid (level 0 the
+// frame, each next one half the size, as pyrDown makes it), for a frame
+// too smeared or defocused to follow the card's corners at its own size:
+// the smear is shorter there. `canonicalToFrame` stays in the frame's own
+// pixels; the result's `shift` too.
+AlignmentResult alignToFrameAt(const std::vector<cv::Mat>& framePyramid, int level, const TargetModel& target,
+                               cv::Matx33d& canonicalToFrame, int iterations = 2, int maxPoints = 1 << 30);
 
 // The canonical corners of a target seen through `canonicalToFrame`.
 std::array<cv::Point2f, 4> projectCorners(const cv::Matx33d& canonicalToFrame, cv::Size canonical);

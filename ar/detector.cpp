@@ -364,7 +364,7 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
       }
     }
     auto tg1 = Clock::now();
-    if (params_.refine) refine(grey, model, h);
+    if (params_.refine) refine(pyramid, model, h);
     auto tg2 = Clock::now();
     timings_.refinement += ms(tg1, tg2);
     quad = projectCorners(h, model.grey.size());
@@ -546,8 +546,15 @@ bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame,
   return true;
 }
 
-bool Detector::refine(const cv::Mat& grey, const TargetModel& model, cv::Matx33d& h) const {
-  return alignToFrame(grey, model, h, params_.refineIterations, params_.refinePoints).ok;
+bool Detector::refine(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h) const {
+  if (alignToFrame(pyramid[0], model, h, params_.refineIterations, params_.refinePoints).ok) return true;
+  // A long smear or a strong defocus leaves the card's corners too soft to
+  // follow at the frame's own size, and the fit from the features alone can
+  // lie a few dozen pixels off: the coarser levels, where the smear is
+  // shorter, still place it (in two steps, from that far).
+  for (int level = 1; level <= params_.coarseRefineLevels && level < int(pyramid.size()); ++level)
+    if (alignToFrameAt(pyramid, level, model, h, params_.coarseRefineIterations, params_.refinePoints).ok) return true;
+  return false;
 }
 
 Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour) {
@@ -585,7 +592,7 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   int best = probe.bestOtherTarget >= 0 && probe.bestOther > probe.self ? probe.bestOtherTarget : 0;
   tr.target = best;
   const TargetModel& model = db_->targets()[size_t(best)];
-  if (params_.refine && !refine(grey, model, h)) return {};
+  if (params_.refine && !refine(pyramid, model, h)) return {};
   if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
   auto verdict = db_->appearance().verify(pyramid, h, best, canonical, colour);
   if (!verdict.accepted && ownFeaturesMayDecide(verdict, params_) && supportedAgainst(best, h, verdict.undecided))
