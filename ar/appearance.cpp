@@ -32,9 +32,9 @@ std::vector<float> normalised(const cv::Mat& patch, float minStd) {
   return v;
 }
 
-float dot(const std::vector<float>& a, const std::vector<float>& b) {
+float dot(const float* a, const float* b, size_t n) {
   float s = 0;
-  for (size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
+  for (size_t i = 0; i < n; ++i) s += a[i] * b[i];
   return s;
 }
 
@@ -92,8 +92,13 @@ std::vector<cv::Vec2f> cellChroma(const cv::Mat& bgrThumb, const std::vector<cv:
 
 void AppearanceModel::build(const std::vector<cv::Mat>& canonical, const std::vector<cv::Mat>& colour, AppearanceParams params) {
   params_ = params;
-  cellsByTarget_.clear();
+  targets_ = 0;
   cells_.clear();
+  patterns_.clear();
+  patterned_.clear();
+  coarse_.clear();
+  coarseCells_.clear();
+  basis_.release();
   if (canonical.empty()) return;
   thumb_ = cv::Size(params.thumbWidth, int(std::lround(params.thumbWidth * double(canonical[0].rows) / canonical[0].cols)));
   std::vector<cv::Mat> thumbs;
@@ -120,15 +125,23 @@ void AppearanceModel::build(const std::vector<cv::Mat>& canonical, const std::ve
       c.distinct = !series || cv::countNonZero(distinct_(c.rect)) * 2 >= c.rect.area();
       cells_.push_back(c);
     }
-  for (auto& t : thumbs) {
+  targets_ = int(thumbs.size());
+  cellArea_ = params.cell * params.cell;
+  const size_t cellCount = cells_.size(), area = size_t(cellArea_);
+  patterns_.assign(size_t(targets_) * cellCount * area, 0.f);
+  patterned_.assign(size_t(targets_) * cellCount, 0);
+  for (size_t t = 0; t < thumbs.size(); ++t) {
     cv::Mat f;
-    t.convertTo(f, CV_32F);
+    thumbs[t].convertTo(f, CV_32F);
     cv::GaussianBlur(f, f, {0, 0}, kSoften);
-    std::vector<std::vector<float>> cells;
-    for (auto& c : cells_) cells.push_back(normalised(f(c.rect), kFlat));
-    cellsByTarget_.push_back(std::move(cells));
+    for (size_t c = 0; c < cellCount; ++c) {
+      std::vector<float> p = normalised(f(cells_[c].rect), kFlat);
+      if (p.empty()) continue;
+      patterned_[t * cellCount + c] = 1;
+      std::copy(p.begin(), p.end(), patterns_.begin() + std::ptrdiff_t((t * cellCount + c) * area));
+    }
   }
-  const size_t n = cellsByTarget_.size();
+  buildLikeness();
   chroma_.clear();
   if (colour.size() == canonical.size()) {
     std::vector<cv::Rect> rects;
@@ -139,19 +152,6 @@ void AppearanceModel::build(const std::vector<cv::Mat>& canonical, const std::ve
       chroma_.push_back(cellChroma(t, rects));
     }
   }
-  differ_.assign(n * n, {});
-  for (size_t a = 0; a < n; ++a)
-    for (size_t b = 0; b < n; ++b) {
-      auto& d = differ_[a * n + b];
-      d.assign(cells_.size(), 0);
-      if (a == b) continue;
-      for (size_t c = 0; c < cells_.size(); ++c) {
-        const auto &pa = cellsByTarget_[a][c], &pb = cellsByTarget_[b][c];
-        // Only patterns against patterns: a flat cell's contrast says little
-        // once noise and compression are added.
-        d[c] = !pa.empty() && !pb.empty() && dot(pa, pb) < 0.5f;
-      }
-    }
 }
 
 AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame,
@@ -196,37 +196,54 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
   }
 
   const int n = targetCount();
-  // Correlation of every usable cell with every target (NaN: cell unusable).
-  std::vector<std::vector<float>> ncc(static_cast<size_t>(n), std::vector<float>(cells_.size(), std::nanf("")));
+  const size_t cellCount = cells_.size(), area = size_t(cellArea_);
+  const int likeness = basis_.rows;
+  // The frame's usable cells: their pattern (empty: flat), and on the
+  // distinctive ones their coarse likeness components.
+  std::vector<std::vector<float>> observed(cellCount);
+  std::vector<std::uint8_t> usable(cellCount, 0);
+  std::vector<float> coarseSeen(cellCount * size_t(likeness), 0.f);
+  std::vector<std::uint64_t> seenCells(size_t(maskWords_), 0);
   std::vector<float> sharedScores;
-  std::vector<std::vector<float>> distinctScores(static_cast<size_t>(n));
-  for (size_t c = 0; c < cells_.size(); ++c) {
+  for (size_t c = 0; c < cellCount; ++c) {
     const Cell& cell = cells_[c];
     if (cv::countNonZero(valid(cell.rect)) < cell.rect.area()) continue;
-    std::vector<float> obs = normalised(wf(cell.rect), kFlat);
+    usable[c] = 1;
+    observed[c] = normalised(wf(cell.rect), kFlat);
+    const std::vector<float>& obs = observed[c];
     if (!cell.distinct) {
-      const auto& ref = cellsByTarget_[size_t(target)][c];
-      if (!ref.empty()) sharedScores.push_back(obs.empty() ? 0.f : dot(obs, ref));
+      if (patterned(target, c)) sharedScores.push_back(obs.empty() ? 0.f : dot(obs.data(), pattern(target, c), area));
+      continue;
     }
-    for (int t = 0; t < n; ++t) {
-      const auto& ref = cellsByTarget_[size_t(t)][c];
-      // Only a target's patterned cells speak for it: in its flat areas
-      // (skin, a plain shirt) the frame shows nothing but noise.
-      if (ref.empty()) continue;
-      float s = obs.empty() ? 0.f : dot(obs, ref);
-      ncc[size_t(t)][c] = s;
-      if (cell.distinct) distinctScores[size_t(t)].push_back(s);
-    }
+    seenCells[c / 64] |= std::uint64_t(1) << (c % 64);
+    if (!obs.empty())
+      for (int k = 0; k < likeness; ++k) coarseSeen[c * size_t(likeness) + size_t(k)] = dot(basis_.ptr<float>(k), obs.data(), area);
   }
-  v.cells = int(distinctScores[size_t(target)].size());
+  // Correlation of every usable cell with a target (NaN: cell unusable).
+  // Only a target's patterned cells speak for it: in its flat areas (skin,
+  // a plain shirt) the frame shows nothing but noise.
+  auto correlate = [&](int t, std::vector<float>& ncc, std::vector<float>& distinctScores) {
+    ncc.assign(cellCount, std::nanf(""));
+    for (size_t c = 0; c < cellCount; ++c) {
+      if (!usable[c] || !patterned(t, c)) continue;
+      float s = observed[c].empty() ? 0.f : dot(observed[c].data(), pattern(t, c), area);
+      ncc[c] = s;
+      if (cells_[c].distinct) distinctScores.push_back(s);
+    }
+  };
+  std::vector<float> ownNcc, ownDistinct;
+  correlate(target, ownNcc, ownDistinct);
+  v.cells = int(ownDistinct.size());
   if (v.cells < 8) return v;  // too little of the card's own pattern in view to decide
-  for (int t = 0; t < n; ++t) {
-    float s = trimmedMean(distinctScores[size_t(t)], params_.trim);
-    if (t == target)
-      v.self = s;
-    else if (s > v.bestOther) {
+  const std::vector<int> others = nearestOthers(target, coarseSeen, seenCells);
+  std::vector<std::vector<float>> otherNcc(others.size()), otherDistinct(others.size());
+  v.self = trimmedMean(ownDistinct, params_.trim);
+  for (size_t i = 0; i < others.size(); ++i) {
+    correlate(others[i], otherNcc[i], otherDistinct[i]);
+    float s = trimmedMean(otherDistinct[i], params_.trim);
+    if (s > v.bestOther) {
       v.bestOther = s;
-      v.bestOtherTarget = t;
+      v.bestOtherTarget = others[i];
     }
   }
   if (!sharedScores.empty()) v.shared = trimmedMean(sharedScores, params_.trim);
@@ -237,14 +254,13 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
   bool allDecided = true;
   // Every target it cannot be told from is listed only when that list can
   // still help (the frame looks like the card); else the first one ends it.
-  for (int b = 0; b < n && (allDecided || v.looksLikeSeries); ++b) {
-    if (b == target) continue;
+  for (size_t i = 0; i < others.size() && (allDecided || v.looksLikeSeries); ++i) {
+    const int b = others[i];
     bool decided = true;
-    const auto& differ = differ_[size_t(target) * size_t(n) + size_t(b)];
     std::vector<float> leads;
-    for (size_t c = 0; c < cells_.size(); ++c) {
-      float sa = ncc[size_t(target)][c], sb = ncc[size_t(b)][c];
-      if (!differ[c] || std::isnan(sa) || std::isnan(sb) || std::max(sa, sb) < 0.3f) continue;
+    for (size_t c = 0; c < cellCount; ++c) {
+      float sa = ownNcc[c], sb = otherNcc[i][c];
+      if (std::isnan(sa) || std::isnan(sb) || std::max(sa, sb) < 0.3f || !differ(target, b, c)) continue;
       leads.push_back(sa - sb);
     }
     if (int(leads.size()) >= params_.minTellingCells) {
@@ -253,7 +269,7 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
       v.margin = std::min(v.margin, lead);
       decided = lead >= params_.minMargin;
     } else {
-      float overall = v.self - trimmedMean(distinctScores[size_t(b)], params_.trim);
+      float overall = v.self - trimmedMean(otherDistinct[i], params_.trim);
       decided = overall >= params_.minOverallMargin;
       if (overall < v.margin) v.marginAgainst = b;
       v.margin = std::min(v.margin, overall);
@@ -285,6 +301,97 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
   }
   v.accepted = allDecided && v.looksLikeSeries;
   return v;
+}
+
+bool AppearanceModel::differ(int a, int b, size_t cell) const {
+  // Only patterns against patterns: a flat cell's contrast says little
+  // once noise and compression are added.
+  return patterned(a, cell) && patterned(b, cell) && dot(pattern(a, cell), pattern(b, cell), size_t(cellArea_)) < 0.5f;
+}
+
+// The main components of the targets' distinctive cell patterns, and each
+// target's cells reduced to them: the dot product of two reduced cells is
+// close to their correlation, at a fraction of its cost.
+void AppearanceModel::buildLikeness() {
+  const size_t cellCount = cells_.size(), area = size_t(cellArea_);
+  maskWords_ = int((cellCount + 63) / 64);
+  coarseCells_.assign(size_t(targets_) * size_t(maskWords_), 0);
+  std::vector<std::pair<int, size_t>> used;
+  for (int t = 0; t < targets_; ++t)
+    for (size_t c = 0; c < cellCount; ++c)
+      if (cells_[c].distinct && patterned(t, c)) {
+        used.push_back({t, c});
+        coarseCells_[size_t(t) * size_t(maskWords_) + c / 64] |= std::uint64_t(1) << (c % 64);
+      }
+  const int components = std::min(params_.likenessComponents, cellArea_);
+  if (components <= 0 || used.size() <= size_t(components)) return;
+  // A sample spread over all the targets is enough to find the components.
+  const size_t sample = std::min(used.size(), size_t(20000));
+  cv::Mat data(int(sample), cellArea_, CV_32F);
+  for (size_t i = 0; i < sample; ++i) {
+    auto [t, c] = used[i * used.size() / sample];
+    std::copy(pattern(t, c), pattern(t, c) + area, data.ptr<float>(int(i)));
+  }
+  cv::PCA pca(data, cv::noArray(), cv::PCA::DATA_AS_ROW, components);
+  basis_ = pca.eigenvectors.clone();
+  const size_t likeness = size_t(basis_.rows);
+  coarse_.assign(size_t(targets_) * cellCount * likeness, 0.f);
+  for (auto [t, c] : used)
+    for (size_t k = 0; k < likeness; ++k)
+      coarse_[(size_t(t) * cellCount + c) * likeness + k] = dot(basis_.ptr<float>(int(k)), pattern(t, c), area);
+}
+
+namespace {
+
+// A long dot product, summed in eight independent lanes.
+float wideDot(const float* a, const float* b, size_t n) {
+  float lane[8] = {};
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (size_t j = 0; j < 8; ++j) lane[j] += a[i + j] * b[i + j];
+  float s = 0;
+  for (; i < n; ++i) s += a[i] * b[i];
+  for (float x : lane) s += x;
+  return s;
+}
+
+}  // namespace
+
+std::vector<int> AppearanceModel::nearestOthers(int target, const std::vector<float>& coarseSeen,
+                                                const std::vector<std::uint64_t>& seenCells) const {
+  std::vector<int> out;
+  const int keep = std::max(0, params_.nearestTargets);
+  if (targets_ - 1 <= keep) {
+    for (int t = 0; t < targets_; ++t)
+      if (t != target) out.push_back(t);
+    return out;
+  }
+  // Mean coarse correlation over the distinctive cells in view that are
+  // patterned on the target: the trimmed mean of the full check, roughly.
+  const size_t stride = cells_.size() * size_t(basis_.rows);
+  std::vector<std::pair<float, int>> ranked;  // (−likeness, target)
+  ranked.reserve(size_t(targets_));
+  for (int t = 0; t < targets_; ++t) {
+    if (t == target) continue;
+    int count = 0;
+    for (int w = 0; w < maskWords_; ++w)
+      count += __builtin_popcountll(seenCells[size_t(w)] & coarseCells_[size_t(t) * size_t(maskWords_) + size_t(w)]);
+    float s = count > 0 && stride > 0 ? wideDot(coarseSeen.data(), &coarse_[size_t(t) * stride], stride) / float(count) : 0.f;
+    ranked.push_back({-s, t});
+  }
+  std::partial_sort(ranked.begin(), ranked.begin() + keep, ranked.end());
+  for (int i = 0; i < keep; ++i) out.push_back(ranked[size_t(i)].second);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::size_t AppearanceModel::memoryBytes() const {
+  std::size_t bytes = patterns_.capacity() * sizeof(float) + patterned_.capacity() + coarse_.capacity() * sizeof(float) +
+                      coarseCells_.capacity() * sizeof(std::uint64_t) + cells_.capacity() * sizeof(Cell) +
+                      chroma_.capacity() * sizeof(std::vector<cv::Vec2f>) + basis_.total() * basis_.elemSize() +
+                      distinct_.total() * distinct_.elemSize();
+  for (auto& c : chroma_) bytes += c.capacity() * sizeof(cv::Vec2f);
+  return bytes;
 }
 
 }  // namespace ar

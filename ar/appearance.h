@@ -38,6 +38,13 @@ struct AppearanceParams {
   int minColourCells = 4;
   float minShared = 0.4f;     // with the shared design, when the series has one
   float trim = 0.25f;         // share of the worst cells ignored (a finger, a reflection)
+  // Only the targets the frame resembles most, by a coarse likeness (each
+  // cell's pattern reduced to its few main components), are compared with
+  // it cell by cell, with the claimed one: the rest are too unlike the
+  // frame to be confused with it, and comparing every target made each
+  // check grow with the series.
+  int nearestTargets = 48;
+  int likenessComponents = 8;
 };
 
 struct AppearanceVerdict {
@@ -80,7 +87,9 @@ class AppearanceModel {
   bool usesColour() const { return params_.useColour && !chroma_.empty(); }
   // Where the targets differ (255), at thumbnail size.
   const cv::Mat& distinctMask() const { return distinct_; }
-  int targetCount() const { return int(cellsByTarget_.size()); }
+  int targetCount() const { return targets_; }
+  // Bytes held for the targets: grows with their number, not its square.
+  std::size_t memoryBytes() const;
 
  private:
   struct Cell {
@@ -91,10 +100,28 @@ class AppearanceModel {
   cv::Size thumb_;
   cv::Mat distinct_;
   std::vector<Cell> cells_;
-  // Per target, per cell: zero-mean unit-norm pixels (empty norm: flat cell).
-  std::vector<std::vector<std::vector<float>>> cellsByTarget_;
-  // Per pair of targets (a * n + b), per cell: 1 where the two differ.
-  std::vector<std::vector<std::uint8_t>> differ_;
+  const float* pattern(int target, size_t cell) const {
+    return &patterns_[(size_t(target) * cells_.size() + cell) * size_t(cellArea_)];
+  }
+  bool patterned(int target, size_t cell) const { return patterned_[size_t(target) * cells_.size() + cell] != 0; }
+  // Where two targets' patterns differ (a flat cell differs from nothing).
+  bool differ(int a, int b, size_t cell) const;
+  void buildLikeness();
+  // The targets compared with the frame besides `target`, in index order.
+  std::vector<int> nearestOthers(int target, const std::vector<float>& coarseSeen, const std::vector<std::uint64_t>& seenCells) const;
+
+  int targets_ = 0;
+  int cellArea_ = 0;
+  // Per target, per cell: zero-mean unit-norm pixels (zeros: flat cell).
+  std::vector<float> patterns_;
+  std::vector<std::uint8_t> patterned_;  // per target, per cell: 0 for a flat cell
+  // The coarse likeness: main components of the cells' patterns (rows),
+  // and per target, per cell, its pattern's share of each (zeros on flat
+  // cells and where the series agrees).
+  cv::Mat basis_;
+  std::vector<float> coarse_;
+  int maskWords_ = 0;
+  std::vector<std::uint64_t> coarseCells_;  // per target: its patterned distinctive cells, as bits
   // Per target, per cell: relative chromaticity; empty without colour.
   std::vector<std::vector<cv::Vec2f>> chroma_;
 };
