@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <opencv2/imgproc.hpp>
 
 #include "ar/card_rating.h"
 #include "ar/recognise.h"
@@ -15,7 +16,16 @@ namespace {
 struct Series {
   std::shared_ptr<const TargetDatabase> db = cardDatabase();
   SeriesNorms norms = db && !db->empty() ? seriesNorms(*db) : SeriesNorms{};
-  cv::Mat picture(int card) const { return db->targets()[size_t(card)].colour.clone(); }
+  // The card's picture at the database's canonical size.
+  cv::Mat picture(int card) const {
+    const auto& t = db->targets()[size_t(card)];
+    TargetPicture printed;
+    std::string error;
+    if (!loadTargetPicture(t.target, printed, error)) return {};
+    cv::Mat out;
+    cv::resize(printed.bgr, out, t.grey.size(), 0, 0, cv::INTER_AREA);
+    return out;
+  }
   cv::Mat ownMask() const { return db->appearance().distinctMask(); }
 };
 

@@ -25,10 +25,11 @@ constexpr char kMagic[8] = {'T', 'A', 'V', 'I', 'A', 'R', 'D', 'B'};
 // 3: each target's canonical pictures are stored beside its features, so
 // reading back decodes no picture, and every array is stored whole, so it
 // is one copy rather than a parse per feature.
-constexpr std::uint32_t kVersion = 3;
+// 4: the colour picture only when the database keeps it (a flag says).
+constexpr std::uint32_t kVersion = 4;
 // Feature files kept, the one in use included: the newest of other keys
 // (another asset set, older settings) stay, older ones are removed. A file
-// is about 50 MB for the 35 cards.
+// is about 20 MB for the 35 cards (50 with their colour pictures).
 constexpr size_t kKeptFiles = 3;
 
 class Writer {
@@ -204,6 +205,8 @@ bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, co
   w.put(kVersion);
   w.put(key);
   w.put(std::uint32_t(db.size()));
+  const bool colour = TargetDatabase::keepsColour();
+  w.put(std::uint8_t(colour));
   for (auto& t : db.targets()) {
     const auto& f = t.features;
     w.put(std::uint32_t(t.target.name.size()));
@@ -211,7 +214,7 @@ bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, co
     w.put(std::int32_t(t.pictureSize.width));
     w.put(std::int32_t(t.pictureSize.height));
     w.putImage(t.grey);
-    w.putImage(t.colour);
+    if (colour) w.putImage(t.colour);
     w.putArray(f.points);
     w.putArray(f.sizes);
     w.putArray(f.distinctive);
@@ -269,8 +272,10 @@ bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, con
   Reader r(bytes, sizeof kMagic, bytes.size() - tail);
   std::uint32_t version = 0, count = 0;
   std::uint64_t storedKey = 0;
+  std::uint8_t hasColour = 0;
+  const bool colour = TargetDatabase::keepsColour();
   if (!r.get(version) || version != kVersion || !r.get(storedKey) || storedKey != key || !r.get(count) ||
-      count != targets.size()) {
+      count != targets.size() || !r.get(hasColour) || hasColour != std::uint8_t(colour)) {
     why = "the file was made for other pictures or another version";
     return false;
   }
@@ -285,7 +290,7 @@ bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, con
     m.target = targets[t];
     std::int32_t width = 0, height = 0;
     if (!r.get(width) || !r.get(height) || width < 1 || height < 1 || !r.getImage(m.grey, CV_8UC1) ||
-        !r.getImage(m.colour, CV_8UC3) || m.colour.size() != m.grey.size())
+        (colour && (!r.getImage(m.colour, CV_8UC3) || m.colour.size() != m.grey.size())))
       return why = "bad canonical pictures", false;
     m.pictureSize = {width, height};
     auto& f = m.features;
@@ -307,7 +312,7 @@ bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, con
 }
 
 DatabaseLoad loadOrBuildDatabase(const std::vector<ImageTarget>& targets, const ExtractionParams& params,
-                                 std::filesystem::path cacheFolder, std::stop_token stop) {
+                                 std::filesystem::path cacheFolder, std::stop_token stop, int threads) {
   if (cacheFolder.empty()) cacheFolder = defaultDatabaseFolder();
   // When every picture file reads, the cache is looked up before any
   // picture is decoded: a hit decodes none.
@@ -325,13 +330,13 @@ DatabaseLoad loadOrBuildDatabase(const std::vector<ImageTarget>& targets, const 
     }
   }
   auto pictures = loadTargetPictures(targets);
-  DatabaseLoad load = loadOrBuildDatabase(pictures, params, std::move(cacheFolder), std::move(stop));
+  DatabaseLoad load = loadOrBuildDatabase(pictures, params, std::move(cacheFolder), std::move(stop), threads);
   load.skipped = int(targets.size() - pictures.size());
   return load;
 }
 
 DatabaseLoad loadOrBuildDatabase(const std::vector<TargetPicture>& pictures, const ExtractionParams& params,
-                                 std::filesystem::path cacheFolder, std::stop_token stop) {
+                                 std::filesystem::path cacheFolder, std::stop_token stop, int threads) {
   DatabaseLoad load;
   if (cacheFolder.empty()) cacheFolder = defaultDatabaseFolder();
   std::uint64_t key = databaseKey(pictures, params);
@@ -347,7 +352,7 @@ DatabaseLoad loadOrBuildDatabase(const std::vector<TargetPicture>& pictures, con
   }
   if (!pictures.empty() && !load.cacheFile.empty() && std::filesystem::exists(load.cacheFile))
     engine::logWarning("image tracker: the feature cache {} is unusable ({}); rebuilding it", load.cacheFile.string(), why);
-  auto db = TargetDatabase::build(pictures, params, stop);
+  auto db = TargetDatabase::build(pictures, params, stop, threads);
   if (!db) {
     load.database = std::make_shared<TargetDatabase>();
     load.cancelled = true;

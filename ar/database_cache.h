@@ -50,10 +50,11 @@ struct DatabaseLoad {
 // reads the pictures (skipping, with a log line, those that cannot be
 // read), then the cache or, failing that, extracts and writes the cache.
 // `cacheFolder` empty: defaultDatabaseFolder(). A requested `stop`
-// abandons an extraction within one of its steps.
+// abandons an extraction within one of its steps. An extraction runs on
+// `threads` threads.
 DatabaseLoad loadOrBuildDatabase(const std::vector<ImageTarget>& targets, const ExtractionParams& params = {},
-                                 std::filesystem::path cacheFolder = {}, std::stop_token stop = {});
+                                 std::filesystem::path cacheFolder = {}, std::stop_token stop = {}, int threads = 1);
 DatabaseLoad loadOrBuildDatabase(const std::vector<TargetPicture>& pictures, const ExtractionParams& params,
-                                 std::filesystem::path cacheFolder, std::stop_token stop = {});
+                                 std::filesystem::path cacheFolder, std::stop_token stop = {}, int threads = 1);
 
 }  // namespace ar

@@ -9,12 +9,13 @@
 namespace ar {
 
 std::string ExtractionParams::key() const {
-  return fmt::format("orb-db v{} long{} f{} t{} tilt{} dirs{} lv{} sc{} fast{} sh{}/{}/{} share{} track{}{}{}{}", formatVersion,
+  return fmt::format("orb-db v{} long{} f{} t{} tilt{} dirs{} lv{} sc{} fast{} sh{}/{}/{} share{} track{}{}{}{} sample{}/{}", formatVersion,
                      canonicalLongSide, frontalFeatures, tiltedFeatures, tiltDegrees, tiltDirections, pyramidLevels,
                      pyramidScale, fastThreshold, sharedDistance, sharedNearbyDistance, sharedNearbyPixels,
                      distinctPatchShare, trackPoints, indexTables == 6 && indexBits == 16 ? std::string() : fmt::format(" tables{}/{}", indexTables, indexBits),
                      steepTiltDegrees > 0 ? fmt::format(" steep{}/{}", steepTiltDegrees, steepTiltFeatures) : std::string(),
-                     steeperTiltDegrees > 0 ? fmt::format(" steeper{}/{}", steeperTiltDegrees, steeperTiltFeatures) : std::string());
+                     steeperTiltDegrees > 0 ? fmt::format(" steeper{}/{}", steeperTiltDegrees, steeperTiltFeatures) : std::string(),
+                     sharedSample, sharedCards);
 }
 
 cv::Mat canonicalGrey(const cv::Mat& bgr, const ExtractionParams& params) {

@@ -43,6 +43,14 @@ struct ExtractionParams {
   int sharedDistance = 28;
   int sharedNearbyDistance = 50;
   float sharedNearbyPixels = 12;
+  // The design is what many cards have: a feature is shared when it is
+  // close to features of the `sharedCards` nearest of `sharedSample` other
+  // targets spread over the series (all of them in a smaller series). A
+  // fixed sample keeps a large series' cards as distinctive as a small
+  // one's, where comparing with every card would find a chance neighbour
+  // for nearly every feature, and keeps the cost linear in the card count.
+  int sharedSample = 34;
+  int sharedCards = 1;
   // Share of a feature's patch that must lie where the pictures differ.
   float distinctPatchShare = 0.35f;
   int trackPoints = 140;
@@ -50,7 +58,7 @@ struct ExtractionParams {
   // cached): more find more true neighbours and cost more per lookup.
   int indexTables = 6;
   int indexBits = 16;
-  int formatVersion = 3;
+  int formatVersion = 4;
 
   // Every value in text, for the cache key.
   std::string key() const;

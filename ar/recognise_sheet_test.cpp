@@ -37,8 +37,11 @@ Sheet sheetPhoto(const TargetDatabase& db, cv::Size size, int firstCard) {
     const int id = (firstCard + i) % db.size();
     const double x = gap + (i % 3) * (card.width + gap), y = gap + (i / 3) * (card.height + gap);
     const cv::Matx33d cardToPhoto = sheetToPhoto * cv::Matx33d(1, 0, x, 0, 1, y, 0, 0, 1);
+    TargetPicture printed;
+    std::string error;
+    EXPECT_TRUE(loadTargetPicture(db.targets()[size_t(id)].target, printed, error)) << error;
     cv::Mat picture;
-    cv::resize(db.targets()[size_t(id)].colour, picture, card, 0, 0, cv::INTER_LINEAR);
+    cv::resize(printed.bgr, picture, card, 0, 0, cv::INTER_LINEAR);
     drawPicture(s.photo, picture, cardToPhoto);
     std::array<cv::Point2f, 4> c;
     const cv::Point2f at[4] = {{-0.5f, -0.5f}, {card.width - 0.5f, -0.5f}, {card.width - 0.5f, card.height - 0.5f}, {-0.5f, card.height - 0.5f}};

@@ -1,5 +1,10 @@
 #include "ar/target_database.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
 #include <opencv2/imgproc.hpp>
 
 #include "ar/synthetic_view.h"
@@ -18,8 +23,45 @@ int TargetDatabase::featureCount() const {
   return n;
 }
 
+namespace {
+
+// Runs job(i) for every i below `count` on up to `threads` threads, each
+// taking the next index, until `stop` is requested. The first exception a
+// job throws ends the others' work and is thrown again here, as if the
+// jobs had run one after another.
+template <class Job>
+void forEachIndex(int count, int threads, std::stop_token stop, Job&& job) {
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr error;
+  auto work = [&] {
+    for (int i = next++; i < count && !stop.stop_requested() && !failed; i = next++) {
+      try {
+        job(i);
+      } catch (...) {
+        if (!failed.exchange(true)) error = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(work);
+    work();
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace
+
+std::vector<int> sharedSampleTargets(int count, int sample) {
+  std::vector<int> out;
+  if (sample >= count) sample = count;
+  for (int i = 0; i < sample; ++i) out.push_back(int(std::int64_t(i) * count / sample));
+  return out;
+}
+
 void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector<cv::Mat>& canonical, const ExtractionParams& params,
-                        std::stop_token stop) {
+                        std::stop_token stop, int threads) {
   if (features.size() < 2) return;
   // Where every picture agrees, at a quarter of the canonical scale.
   std::vector<cv::Mat> small;
@@ -42,47 +84,75 @@ void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector
     return float(sum) / float(area);
   };
 
+  // One index over the sample's features: every target is compared with
+  // the same number of others whatever the series' size.
+  const std::vector<int> sample = sharedSampleTargets(int(features.size()), params.sharedSample + 1);
   cv::Mat all(0, 32, CV_8U);
   std::vector<int> labels;
   std::vector<std::pair<int, int>> owner;
-  for (size_t t = 0; t < features.size(); ++t)
-    for (int i = 0; i < features[t].descriptors.rows; ++i) {
-      all.push_back(features[t].descriptors.row(i));
-      labels.push_back(int(t));
-      owner.push_back({int(t), i});
+  for (int t : sample)
+    for (int i = 0; i < features[size_t(t)].descriptors.rows; ++i) {
+      all.push_back(features[size_t(t)].descriptors.row(i));
+      labels.push_back(t);
+      owner.push_back({t, i});
     }
   HammingIndex index;
   index.build(all, labels);
-  for (size_t t = 0; t < features.size() && !stop.stop_requested(); ++t) {
-    auto& f = features[t];
+  const int cards = std::clamp(params.sharedCards, 1, 7);
+  std::vector<char> inSample(features.size(), 0);
+  for (int t : sample) inSample[size_t(t)] = 1;
+  forEachIndex(int(features.size()), threads, stop, [&](int t) {
+    auto& f = features[size_t(t)];
+    std::vector<HammingIndex::Hit> hits;
+    std::vector<int> counts;
+    // Its own label may come first.
+    index.nearestLabelsAll(f.descriptors, cards + 1, hits, counts);
     for (int i = 0; i < f.descriptors.rows; ++i) {
       bool sharedFeature = distinctShare(f.points[size_t(i)], f.sizes[size_t(i)]) < params.distinctPatchShare;
       if (!sharedFeature) {
-        auto n = index.nearestNotLabelled(f.descriptors.ptr(i), int(t));
-        if (n.entry >= 0) {
-          auto [ot, oi] = owner[size_t(n.entry)];
+        // Close to the nearest feature of each of the `cards` nearest others.
+        int close = 0, others = 0;
+        for (int h = 0; h < counts[size_t(i)] && others < cards; ++h) {
+          const auto& hit = hits[size_t(i) * size_t(cards + 1) + size_t(h)];
+          auto [ot, oi] = owner[size_t(hit.entry)];
+          if (ot == t) continue;
+          ++others;
           cv::Point2f d = f.points[size_t(i)] - features[size_t(ot)].points[size_t(oi)];
-          sharedFeature = n.distance <= params.sharedDistance ||
-                          (n.distance <= params.sharedNearbyDistance && std::hypot(d.x, d.y) <= params.sharedNearbyPixels);
+          if (hit.distance <= params.sharedDistance ||
+              (hit.distance <= params.sharedNearbyDistance && std::hypot(d.x, d.y) <= params.sharedNearbyPixels))
+            ++close;
         }
+        sharedFeature = close > 0 && close >= std::min(cards, int(sample.size()) - inSample[size_t(t)]);
       }
       f.distinctive[size_t(i)] = sharedFeature ? 0 : 1;
     }
-  }
+  });
 }
 
+bool TargetDatabase::keepsColour() { return AppearanceParams{}.useColour; }
+
 std::shared_ptr<TargetDatabase> TargetDatabase::build(const std::vector<TargetPicture>& pictures, const ExtractionParams& params,
-                                                      std::stop_token stop) {
+                                                      std::stop_token stop, int threads) {
+  std::vector<TargetModel> models(pictures.size());
+  forEachIndex(int(pictures.size()), threads, stop, [&](int i) {
+    TargetModel& m = models[size_t(i)];
+    m.target = pictures[size_t(i)].target;
+    m.pictureSize = pictures[size_t(i)].bgr.size();
+    m.grey = canonicalGrey(pictures[size_t(i)].bgr, params);
+    if (keepsColour()) cv::resize(pictures[size_t(i)].bgr, m.colour, m.grey.size(), 0, 0, cv::INTER_AREA);
+    m.features = extractFeatures(m.grey, params, stop);
+  });
+  if (stop.stop_requested()) return nullptr;
   std::vector<TargetFeatures> features;
   std::vector<cv::Mat> canonical;
-  for (auto& p : pictures) {
-    if (stop.stop_requested()) return nullptr;
-    canonical.push_back(canonicalGrey(p.bgr, params));
-    features.push_back(extractFeatures(canonical.back(), params, stop));
+  for (auto& m : models) {
+    features.push_back(std::move(m.features));
+    canonical.push_back(m.grey);
   }
-  markSharedFeatures(features, canonical, params, stop);
+  markSharedFeatures(features, canonical, params, stop, threads);
   if (stop.stop_requested()) return nullptr;
-  return assemble(pictures, std::move(features), params);
+  for (size_t i = 0; i < models.size(); ++i) models[i].features = std::move(features[i]);
+  return assemble(std::move(models), params);
 }
 
 std::shared_ptr<TargetDatabase> TargetDatabase::assemble(const std::vector<TargetPicture>& pictures,
@@ -94,7 +164,7 @@ std::shared_ptr<TargetDatabase> TargetDatabase::assemble(const std::vector<Targe
     m.target = pictures[i].target;
     m.pictureSize = pictures[i].bgr.size();
     m.grey = canonicalGrey(pictures[i].bgr, params);
-    cv::resize(pictures[i].bgr, m.colour, m.grey.size(), 0, 0, cv::INTER_AREA);
+    if (keepsColour()) cv::resize(pictures[i].bgr, m.colour, m.grey.size(), 0, 0, cv::INTER_AREA);
     m.features = std::move(features[i]);
   }
   return assemble(std::move(models), params);
@@ -126,7 +196,7 @@ void TargetDatabase::finish() {
         entries_.push_back({int(t), i});
       }
     canonical.push_back(targets_[t].grey);
-    colour.push_back(targets_[t].colour);
+    if (!targets_[t].colour.empty()) colour.push_back(targets_[t].colour);
   }
   HammingIndexParams indexParams;
   indexParams.tables = params_.indexTables;

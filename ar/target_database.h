@@ -25,25 +25,31 @@ struct TargetModel {
   cv::Size pictureSize;
   cv::Matx33d pictureToCanonical;
   cv::Mat grey;                  // canonical
-  std::vector<cv::Mat> pyramid;  // grey and its halvings, for alignment
-  cv::Mat colour;                // canonical BGR, for the appearance check's colour test
+  std::vector<cv::Mat> pyramid;  // grey (shared) and its halvings, for alignment
+  // Canonical BGR, for the appearance check's colour test; empty while that
+  // test is off (keepsColour()), which saves two thirds of a target's memory.
+  cv::Mat colour;
   TargetFeatures features;
 };
 
 class TargetDatabase {
  public:
   // From decoded pictures: extracts every target's features (slow), marks
-  // the shared ones and builds the indexes. Null when `stop` was requested
+  // the shared ones and builds the indexes, on `threads` threads (the
+  // result does not depend on how many). Null when `stop` was requested
   // before it finished: it gives up within one extraction step.
   static std::shared_ptr<TargetDatabase> build(const std::vector<TargetPicture>& pictures, const ExtractionParams& params = {},
-                                               std::stop_token stop = {});
+                                               std::stop_token stop = {}, int threads = 1);
   // From pictures and features read back from the cache (fast).
   static std::shared_ptr<TargetDatabase> assemble(const std::vector<TargetPicture>& pictures,
                                                   std::vector<TargetFeatures> features, const ExtractionParams& params);
-  // From models whose target, pictureSize, grey, colour and features are
-  // set (all of them read back from the cache: faster still, no picture
-  // is decoded); the rest is derived.
+  // From models whose target, pictureSize, grey, features and (when
+  // keepsColour()) colour are set (all of them read back from the cache:
+  // faster still, no picture is decoded); the rest is derived.
   static std::shared_ptr<TargetDatabase> assemble(std::vector<TargetModel> models, const ExtractionParams& params);
+  // Whether targets keep their colour picture: only the appearance check's
+  // colour test looks at it.
+  static bool keepsColour();
 
   const std::vector<TargetModel>& targets() const { return targets_; }
   int size() const { return int(targets_.size()); }
@@ -83,10 +89,15 @@ class TargetDatabase {
   std::vector<int> designFeatures_;  // design entry → feature of target 0
 };
 
-// Marks the features that belong to the series' shared design (close to a
-// feature of another target, or on pixels every picture shares).
+// Marks the features that belong to the series' shared design (close to
+// features of several other targets, see ExtractionParams::sharedCards, or
+// on pixels every picture shares), on `threads` threads.
 // Stops early (leaving the marks unfinished) when `stop` is requested.
 void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector<cv::Mat>& canonical, const ExtractionParams& params,
-                        std::stop_token stop = {});
+                        std::stop_token stop = {}, int threads = 1);
+
+// The targets of a series of `count` that the shared design is looked for
+// on: `sample` of them spread evenly, or all when there are no more.
+std::vector<int> sharedSampleTargets(int count, int sample);
 
 }  // namespace ar

@@ -6,16 +6,18 @@
 // 35 cards at every size (so times compare), views of invented cards, and
 // frames without a card.
 //
-//   bench_series_size_bench [--sizes 35,200,1000] [--views N] [--invented-views N] [--free N] [--seed S]
+//   bench_series_size_bench [--sizes 35,200,1000] [--views N] [--invented-views N] [--free N] [--seed S] [--threads N]
 //                           [--benchmark_min_time X: a quick smoke run]
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -45,21 +47,29 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-// What the database holds per card beyond its features: canonical grey,
-// its pyramid and the colour picture.
-double databaseMegabytes(const ar::TargetDatabase& db) {
-  double bytes = 0;
+// What the database holds for its cards: canonical pictures (grey, the
+// pyramid's levels below it, colour when kept) and features.
+struct Footprint {
+  double pictures = 0, features = 0;  // MB
+};
+Footprint footprint(const ar::TargetDatabase& db) {
+  Footprint f;
   for (auto& t : db.targets()) {
-    bytes += double(t.grey.total() + t.colour.total() * t.colour.elemSize()) + double(t.features.descriptors.total());
-    for (auto& level : t.pyramid) bytes += double(level.total());
+    f.pictures += double(t.grey.total() + t.colour.total() * t.colour.elemSize());
+    for (auto& level : t.pyramid)
+      if (level.data != t.grey.data) f.pictures += double(level.total());
+    f.features += double(t.features.descriptors.total()) +
+                  double(t.features.points.size() * (sizeof(cv::Point2f) + sizeof(float) + sizeof(std::uint8_t)));
   }
-  return bytes / 1e6;
+  f.pictures /= 1e6, f.features /= 1e6;
+  return f;
 }
 
 struct Options {
   std::vector<int> sizes = {35, 200, 1000};
   int views = 4, inventedViews = 100, free = 40;
   unsigned seed = 1812;
+  int threads = 1;  // of the database build; detection stays on one
 };
 
 Options parse(int argc, char** argv) {
@@ -76,6 +86,8 @@ Options parse(int argc, char** argv) {
       o.inventedViews = std::atoi(argv[++i]);
     } else if (a == "--free" && i + 1 < argc) {
       o.free = std::atoi(argv[++i]);
+    } else if (a == "--threads" && i + 1 < argc) {
+      o.threads = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--seed" && i + 1 < argc) {
       o.seed = unsigned(std::atoi(argv[++i]));
     } else if (a.rfind("--benchmark_min_time", 0) == 0) {
@@ -89,10 +101,16 @@ Options parse(int argc, char** argv) {
 struct Tally {
   int views = 0, found = 0, wrong = 0;
   std::vector<double> ms;
+  std::vector<std::string> mistakes;
   void add(const std::vector<ar::Detection>& d, int card, double time) {
     ++views;
     ms.push_back(time);
-    for (auto& x : d) (x.target == card ? found : wrong)++;
+    for (auto& x : d) {
+      (x.target == card ? found : wrong)++;
+      if (x.target != card)
+        mistakes.push_back(fmt::format("card {} seen as {} ({} inliers, score {:.2f}, margin {:.2f}{})", card, x.target, x.inliers, x.score,
+                                       x.margin, d.size() > 1 ? ", beside another detection" : ""));
+    }
   }
   std::string line(const char* what) const {
     double mean = 0;
@@ -120,12 +138,22 @@ int main(int argc, char** argv) {
   const int largest = *std::max_element(opt.sizes.begin(), opt.sizes.end());
   std::printf("series size benchmark: sizes");
   for (int s : opt.sizes) std::printf(" %d", s);
-  std::printf(", seed %u, one core\n", opt.seed);
+  std::printf(", seed %u, database built on %d thread%s, detection on one core\n", opt.seed, opt.threads, opt.threads > 1 ? "s" : "");
 
   auto t0 = Clock::now();
   std::vector<ar::TargetPicture> pictures = series;
-  for (int i = int(series.size()); i < largest; ++i)
-    pictures.push_back({{fmt::format("invented_{:04d}", i), {}, 1.0f}, toBgr(cards::drawSeriesCard(i, largest)), std::uint64_t(i + 1)});
+  pictures.resize(size_t(std::max<int>(largest, int(series.size()))));
+  {
+    // Drawn on the build's threads: each card depends on its number only.
+    std::atomic<int> next{int(series.size())};
+    auto draw = [&] {
+      for (int i = next++; i < largest; i = next++)
+        pictures[size_t(i)] = {{fmt::format("invented_{:04d}", i), {}, 1.0f}, toBgr(cards::drawSeriesCard(i, largest)), std::uint64_t(i + 1)};
+    };
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < opt.threads; ++t) helpers.emplace_back(draw);
+    draw();
+  }
   std::printf("%d invented cards drawn in %.0f ms\n\n", largest - int(series.size()), msSince(t0));
 
   // The views: the same for every size, the invented cards' only where
@@ -150,11 +178,21 @@ int main(int argc, char** argv) {
   for (int size : opt.sizes) {
     std::vector<ar::TargetPicture> part(pictures.begin(), pictures.begin() + std::min<size_t>(size_t(size), pictures.size()));
     t0 = Clock::now();
-    auto db = ar::TargetDatabase::build(part);
+    auto db = ar::TargetDatabase::build(part, {}, {}, opt.threads);
     const double buildMs = msSince(t0);
     part.clear();
-    std::printf("%d cards: database built in %.1f s, %d features (%d distinctive), %.0f MB of pictures and descriptors\n", db->size(),
-                buildMs / 1000, db->featureCount(), db->distinctiveCount(), databaseMegabytes(*db));
+    const Footprint held = footprint(*db);
+    std::printf("%d cards: database built in %.1f s, %d features (%d distinctive), %.0f MB of pictures (%.2f a card), %.0f MB of features\n",
+                db->size(), buildMs / 1000, db->featureCount(), db->distinctiveCount(), held.pictures, held.pictures / db->size(),
+                held.features);
+    double ofSeriesCards = 0, ofInventedCards = 0;
+    for (int t = 0; t < db->size(); ++t) {
+      const auto& d = db->targets()[size_t(t)].features.distinctive;
+      (t < int(series.size()) ? ofSeriesCards : ofInventedCards) += double(std::count(d.begin(), d.end(), 1));
+    }
+    std::printf("  distinctive features a card: the series' %.0f", ofSeriesCards / std::min<double>(db->size(), series.size()));
+    if (db->size() > int(series.size())) std::printf(", invented %.0f", ofInventedCards / (db->size() - int(series.size())));
+    std::printf("\n");
     ar::Detector detector(db);
     Tally ofSeries, ofInvented, ofNone;
     ar::DetectorTimings parts;  // summed over the series' views
@@ -184,6 +222,8 @@ int main(int argc, char** argv) {
                 parts.verification / n, parts.design / n);
     if (ofInvented.views) std::printf("%s\n", ofInvented.line("invented cards").c_str());
     std::printf("%s\n", ofNone.line("frames without a card").c_str());
+    for (auto* t : {&ofSeries, &ofInvented, &ofNone})
+      for (auto& m : t->mistakes) std::printf("    wrong: %s\n", m.c_str());
     double mean = 0;
     for (double m : ofSeries.ms) mean += m;
     mean /= std::max<size_t>(1, ofSeries.ms.size());

@@ -67,13 +67,24 @@ Look inventedLook(tools::Prng& prng) {
 
 }  // namespace
 
+InventedCard inventedCard(int index) {
+  // Each card's generator starts from a mixed seed: seeds one generator
+  // step apart would give neighbouring cards the same draws shifted by one,
+  // and, when one name takes one draw fewer, the same player and portrait.
+  tools::Prng prng(tools::Prng(0x696e76656e746564ull + static_cast<std::uint64_t>(index)).next());
+  InventedCard card;
+  card.name = syllables(prng, prng.range(2, 3)) + " " + syllables(prng, prng.range(2, 4));
+  card.player = inventedPlayer(prng, card.name);
+  card.player.name = nullptr;
+  card.look = inventedLook(prng);
+  return card;
+}
+
 tools::Raster drawSeriesCard(int index, int total) {
   if (index < kCardCount) return drawCard(players().at(static_cast<size_t>(index)), lookFor(index), index + 1, total);
-  tools::Prng prng(0x696e76656e746564ull + 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(index));
-  const std::string name = syllables(prng, prng.range(2, 3)) + " " + syllables(prng, prng.range(2, 4));
-  Player p = inventedPlayer(prng, name);
-  Look look = inventedLook(prng);
-  return drawCard(p, look, index + 1, total);
+  InventedCard card = inventedCard(index);
+  card.player.name = card.name.c_str();
+  return drawCard(card.player, card.look, index + 1, total);
 }
 
 }  // namespace cards

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace tools {
@@ -28,6 +29,9 @@ struct Fonts {
     if (TTF_WasInit()) TTF_Quit();
   }
 };
+
+// The fonts and the text library are shared: one thread draws text at a time.
+std::mutex textMutex;
 
 TTF_Font* font(int size, bool bold) {
   static Fonts fonts;
@@ -178,12 +182,14 @@ void Raster::verticalGradient(float x, float y, float w, float h, Rgba top, Rgba
 
 int Raster::textWidth(const std::string& s, int size, bool bold) {
   int w = 0, h = 0;
+  std::lock_guard lock(textMutex);
   TTF_SizeUTF8(font(size, bold), s.c_str(), &w, &h);
   return w;
 }
 
 int Raster::text(const std::string& s, float x, float y, int size, Rgba c, bool bold) {
   if (s.empty()) return 0;
+  std::lock_guard lock(textMutex);
   SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font(size, bold), s.c_str(), SDL_Color{255, 255, 255, 255});
   if (!glyphs) throw std::runtime_error(std::string("cannot draw text: ") + TTF_GetError());
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
