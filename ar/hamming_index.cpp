@@ -1,6 +1,7 @@
 #include "ar/hamming_index.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <random>
@@ -10,7 +11,32 @@ namespace {
 
 bool bitOf(const std::uint64_t* d, int bit) { return (d[bit >> 6] >> (bit & 63)) & 1u; }
 
+// The chance that one table finds a neighbour `distance` bits away: its key
+// bits all agree, or all but one (the probes one bit away).
+double tableFinds(int bits, int distance) {
+  const double p = distance / 256.0;
+  return std::pow(1 - p, bits) + bits * p * std::pow(1 - p, bits - 1);
+}
+
+constexpr int kMaxKeyBits = 22;
+constexpr int kMaxTables = 24;
+
 }  // namespace
+
+HammingIndexParams scaledFor(HammingIndexParams params, int entries) {
+  if (params.entriesPerKeySize <= 0 || entries <= params.entriesPerKeySize) return params;
+  const int extra = int(std::lround(std::log2(double(entries) / params.entriesPerKeySize)));
+  if (extra <= 0) return params;
+  const int bits = std::min(kMaxKeyBits, params.bitsPerKey + extra);
+  // As many tables as keep the chance of missing a close match (40 bits
+  // apart) in all of them what it was with the shorter key.
+  constexpr int kClose = 40;
+  const double missed = std::pow(1 - tableFinds(params.bitsPerKey, kClose), params.tables);
+  const int tables = int(std::ceil(std::log(missed) / std::log(1 - tableFinds(bits, kClose)) - 1e-9));
+  params.bitsPerKey = bits;
+  params.tables = std::max(params.tables, std::min(tables, kMaxTables));
+  return params;
+}
 
 // ORB's bits are neither balanced nor independent on real pictures: with
 // bits drawn at random, a few buckets held most entries and a lookup
@@ -25,8 +51,8 @@ std::vector<std::uint8_t> HammingIndex::chooseBits(std::mt19937& gen) const {
   std::shuffle(all.begin(), all.end(), gen);
   if (!params_.balanceBits || count_ < 2) return {all.begin(), all.begin() + params_.bitsPerKey};
   // A sample of the entries, spread over all of them, is enough to measure
-  // the spread.
-  const int sample = std::min(count_, 8192);
+  // the spread; a longer key needs a larger one to see its collisions.
+  const int sample = std::min(count_, 8192 << std::clamp(params_.bitsPerKey - 16, 0, 3));
   auto entry = [&](int i) { return &words_[size_t(std::int64_t(i) * count_ / sample) * 4]; };
   std::vector<std::uint32_t> keys(static_cast<size_t>(sample), 0), counts(size_t(1) << params_.bitsPerKey);
   std::vector<std::uint8_t> chosen;
@@ -57,18 +83,18 @@ std::vector<std::uint8_t> HammingIndex::chooseBits(std::mt19937& gen) const {
 void HammingIndex::build(const cv::Mat& descriptors, std::vector<int> labels, HammingIndexParams params) {
   CV_Assert(descriptors.empty() || (descriptors.type() == CV_8U && descriptors.cols == 32));
   CV_Assert(int(labels.size()) == descriptors.rows);
-  params_ = params;
+  params_ = scaledFor(params, descriptors.rows);
   count_ = descriptors.rows;
   labels_ = std::move(labels);
   words_.assign(size_t(count_) * 4, 0);
   for (int i = 0; i < count_; ++i) std::memcpy(&words_[size_t(i) * 4], descriptors.ptr(i), 32);
-  std::mt19937 gen(params.seed);
-  bits_.assign(size_t(params.tables), {});
-  offsets_.assign(size_t(params.tables), {});
-  members_.assign(size_t(params.tables), {});
-  const std::uint32_t buckets = 1u << params.bitsPerKey;
+  std::mt19937 gen(params_.seed);
+  bits_.assign(size_t(params_.tables), {});
+  offsets_.assign(size_t(params_.tables), {});
+  members_.assign(size_t(params_.tables), {});
+  const std::uint32_t buckets = 1u << params_.bitsPerKey;
   std::vector<std::uint32_t> keys(static_cast<size_t>(count_));
-  for (int t = 0; t < params.tables; ++t) {
+  for (int t = 0; t < params_.tables; ++t) {
     bits_[size_t(t)] = chooseBits(gen);
     auto& off = offsets_[size_t(t)];
     off.assign(buckets + 1, 0);
@@ -257,6 +283,15 @@ HammingIndex::Nearest HammingIndex::nearestNotLabelled(const std::uint8_t* descr
       n.distance = dist;
     }
   });
+  return n;
+}
+
+int HammingIndex::candidateCount(const std::uint8_t* descriptor) const {
+  if (count_ == 0) return 0;
+  std::uint64_t d[4];
+  std::memcpy(d, descriptor, 32);
+  int n = 0;
+  forEachCandidate(d, [&](int, int) { ++n; });
   return n;
 }
 

@@ -20,7 +20,15 @@ struct HammingIndexParams {
   unsigned seed = 0x7a11u;
   // Key bits chosen so the entries spread over the buckets (else at random).
   bool balanceBits = true;
+  // The largest index `tables` and `bitsPerKey` are meant for (0: any). A
+  // larger one gets longer keys, so that its buckets hold as few entries as
+  // this one's, and more tables, so that a neighbour a match's distance away
+  // is still found as often (scaledFor()).
+  int entriesPerKeySize = 1 << 16;
 };
+
+// The parameters an index of `entries` entries is built with.
+HammingIndexParams scaledFor(HammingIndexParams params, int entries);
 
 class HammingIndex {
  public:
@@ -33,6 +41,8 @@ class HammingIndex {
   void build(const cv::Mat& descriptors, std::vector<int> labels, HammingIndexParams params = {});
   bool empty() const { return count_ == 0; }
   int size() const { return count_; }
+  // What it was built with, once scaled to its size.
+  const HammingIndexParams& params() const { return params_; }
   int label(int entry) const { return labels_[size_t(entry)]; }
 
   struct Hit {
@@ -49,13 +59,15 @@ class HammingIndex {
   Nearest nearestNotLabelled(const std::uint8_t* descriptor, int label) const;
   // The same for every row of `descriptors`.
   void nearestNotLabelledAll(const cv::Mat& descriptors, int label, std::vector<Nearest>& out) const;
+  // How many entries one lookup measures (what it costs), for benchmarks.
+  int candidateCount(const std::uint8_t* descriptor) const;
 
  private:
   // One bucket to look into: where it is, then which entries it holds.
   struct Probe {
     std::uint32_t table, key, begin, end;
   };
-  static constexpr int kMaxProbes = 16 * 33;
+  static constexpr int kMaxProbes = 24 * 33;
 
   std::vector<std::uint8_t> chooseBits(std::mt19937& gen) const;
   std::uint32_t key(const std::uint64_t* d, int table) const;

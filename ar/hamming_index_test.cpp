@@ -90,5 +90,81 @@ TEST(HammingIndex, AnEmptyIndexOrNoQueryGivesNothing) {
   EXPECT_TRUE(counts.empty());
 }
 
+TEST(HammingIndex, ALargerIndexGetsLongerKeysAndMoreTables) {
+  struct Case {
+    int entries, bits, tables;
+  } cases[] = {
+      {0, 16, 6}, {50000, 16, 6}, {65536, 16, 6}, {90000, 16, 6},  // the size the defaults are for
+      {300000, 18, 8}, {1500000, 21, 13}, {1 << 30, 22, 15},
+  };
+  for (const auto& c : cases) {
+    HammingIndexParams p = scaledFor({}, c.entries);
+    EXPECT_EQ(p.bitsPerKey, c.bits) << c.entries;
+    EXPECT_EQ(p.tables, c.tables) << c.entries;
+  }
+  HammingIndexParams fixed;
+  fixed.entriesPerKeySize = 0;
+  EXPECT_EQ(scaledFor(fixed, 1500000).bitsPerKey, 16);
+}
+
+// Random entries, and queries that are copies of some of them with
+// `flips` bits changed.
+struct Grown {
+  cv::Mat entries, queries;
+  std::vector<int> source;
+  HammingIndex index;
+
+  Grown(int count, int flips, HammingIndexParams params) {
+    cv::RNG rng(57);
+    entries.create(count, 32, CV_8U);
+    rng.fill(entries, cv::RNG::UNIFORM, 0, 256);
+    std::vector<int> labels(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) labels[size_t(i)] = i;
+    index.build(entries, labels, params);
+    queries.create(400, 32, CV_8U);
+    for (int q = 0; q < queries.rows; ++q) {
+      int from = rng.uniform(0, count);
+      source.push_back(from);
+      entries.row(from).copyTo(queries.row(q));
+      for (int bit : pickBits(flips, rng)) queries.at<uchar>(q, bit / 8) ^= uchar(1u << (bit % 8));
+    }
+  }
+  static std::vector<int> pickBits(int n, cv::RNG& rng) {
+    std::vector<int> all(256);
+    for (int i = 0; i < 256; ++i) all[size_t(i)] = i;
+    for (int i = 0; i < n; ++i) std::swap(all[size_t(i)], all[size_t(rng.uniform(i, 256))]);
+    return {all.begin(), all.begin() + n};
+  }
+  double found() const {
+    int n = 0;
+    for (int q = 0; q < queries.rows; ++q) {
+      HammingIndex::Hit hit;
+      n += index.nearestLabels(queries.ptr(q), 1, &hit) == 1 && hit.entry == source[size_t(q)];
+    }
+    return double(n) / queries.rows;
+  }
+  double candidates() const {
+    double n = 0;
+    for (int q = 0; q < queries.rows; ++q) n += index.candidateCount(queries.ptr(q));
+    return n / queries.rows;
+  }
+};
+
+TEST(HammingIndex, SixteenTimesTheEntriesCostAboutAsMuchAndFindAsMany) {
+  // Parameters meant for 4,096 entries, at 4,000 and at 64,000 entries.
+  HammingIndexParams p;
+  p.bitsPerKey = 12;
+  p.entriesPerKeySize = 4096;
+  HammingIndexParams fixed = p;
+  fixed.entriesPerKeySize = 0;
+  for (int flips : {12, 32}) {
+    Grown small(4000, flips, p), large(64000, flips, p), unscaled(64000, flips, fixed);
+    EXPECT_EQ(large.index.params().bitsPerKey, 16);
+    EXPECT_GE(large.found(), small.found() - 0.03) << flips << " bits apart";
+    EXPECT_LE(large.candidates(), 3 * small.candidates()) << flips << " bits apart";
+    EXPECT_GE(unscaled.candidates(), 10 * small.candidates()) << "the fixed key's buckets fill up";
+  }
+}
+
 }  // namespace
 }  // namespace ar::test
