@@ -50,7 +50,7 @@ struct ExtractionParams {
   // cached): more find more true neighbours and cost more per lookup.
   int indexTables = 6;
   int indexBits = 16;
-  int formatVersion = 3;
+  int formatVersion = 4;
 
   // Every value in text, for the cache key.
   std::string key() const;
@@ -59,6 +59,7 @@ struct ExtractionParams {
 struct TargetFeatures {
   std::vector<cv::Point2f> points;        // canonical pixels
   std::vector<float> sizes;               // keypoint diameter, canonical pixels
+  std::vector<float> angles;              // keypoint orientation in canonical pixels, degrees [0, 360)
   cv::Mat descriptors;                    // N×32 CV_8U
   std::vector<std::uint8_t> distinctive;  // 1: tells this target from the others
   std::vector<cv::Point2f> trackPoints;   // corners for frame-to-frame tracking
