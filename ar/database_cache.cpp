@@ -26,7 +26,8 @@ constexpr char kMagic[8] = {'T', 'A', 'V', 'I', 'A', 'R', 'D', 'B'};
 // reading back decodes no picture, and every array is stored whole, so it
 // is one copy rather than a parse per feature.
 // 4: the colour picture only when the database keeps it (a flag says).
-constexpr std::uint32_t kVersion = 4;
+// 5: each feature's orientation on the card.
+constexpr std::uint32_t kVersion = 5;
 // Feature files kept, the one in use included: the newest of other keys
 // (another asset set, older settings) stay, older ones are removed. A file
 // is about 20 MB for the 35 cards (50 with their colour pictures).
@@ -217,6 +218,7 @@ bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, co
     if (colour) w.putImage(t.colour);
     w.putArray(f.points);
     w.putArray(f.sizes);
+    w.putArray(f.angles);
     w.putArray(f.distinctive);
     cv::Mat descriptors = f.descriptors.isContinuous() ? f.descriptors : f.descriptors.clone();
     w.put(std::uint32_t(descriptors.rows));
@@ -294,10 +296,11 @@ bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, con
       return why = "bad canonical pictures", false;
     m.pictureSize = {width, height};
     auto& f = m.features;
-    if (!r.getArray(f.points, kMaxFeatures) || !r.getArray(f.sizes, kMaxFeatures) || !r.getArray(f.distinctive, kMaxFeatures))
+    if (!r.getArray(f.points, kMaxFeatures) || !r.getArray(f.sizes, kMaxFeatures) || !r.getArray(f.angles, kMaxFeatures) ||
+        !r.getArray(f.distinctive, kMaxFeatures))
       return why = "truncated features", false;
     const size_t n = f.points.size();
-    if (f.sizes.size() != n || f.distinctive.size() != n || !r.get(rows) || rows != n)
+    if (f.sizes.size() != n || f.angles.size() != n || f.distinctive.size() != n || !r.get(rows) || rows != n)
       return why = "feature arrays of different lengths", false;
     f.descriptors.create(int(n), 32, CV_8U);
     if (!r.getBytes(f.descriptors.data, n * 32)) return why = "truncated descriptors", false;

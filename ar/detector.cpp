@@ -11,6 +11,7 @@
 
 #include "ar/alignment.h"
 #include "ar/pose.h"
+#include "ar/turn_scale.h"
 
 namespace ar {
 namespace {
@@ -18,11 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-struct Match {
-  int query;
-  int feature;
-  bool nearest;  // this target holds the query's nearest feature
-};
+using Match = FeatureMatch;
 
 bool insideQuad(const std::array<cv::Point2f, 4>& q, cv::Point2f p) {
   std::vector<cv::Point2f> v(q.begin(), q.end());
@@ -289,6 +286,10 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
       trace_[traceIndex].reached = Stage::Overlap;
       continue;
     }
+    // Chance matches scatter over every turn and scale of the card in the
+    // frame, a card's share one: when too small a share of them agree, the
+    // robust fit would fail, and it costs a millisecond.
+    if (float(agreeingMatches(candidateMatches, keypoints_, f)) < params_.minAgreeingShare * float(candidateMatches.size())) continue;
     // First the matches whose nearest feature is this target's (fewer
     // outliers); if they do not make a card, all of them, which recover a
     // card whose features another target's lookalikes crowd out.

@@ -69,6 +69,12 @@ struct DetectorParams {
   int firstPassIterations = 500;
   int secondPassIterations = 1500;
   int minInliers = 10;
+  // A candidate gets a robust fit when at least this share of its matches
+  // agree on how the card is turned and scaled in the frame (0: always).
+  // On the benchmark the cards found had 16 % or more, the candidates of
+  // clutter mostly less; an absolute count (10 or 12 agreeing) lost cards
+  // seen steeply or blurred, whose few matches scatter.
+  float minAgreeingShare = 0.12f;
   double ransacPixels = 5.0;
   int robustMethod = 32;       // cv::USAC_DEFAULT (LO-RANSAC); MAGSAC lost cards among many outliers here
   int guidedRadius = 7;       // frame pixels around a projected feature

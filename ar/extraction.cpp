@@ -68,6 +68,11 @@ void addView(const cv::Mat& canonical, double tiltDeg, double axisDeg, int featu
     if (tiltDeg > 0 && (q.x < 2 || q.y < 2 || q.x > canonical.cols - 3 || q.y > canonical.rows - 3)) continue;
     out.points.push_back(q);
     out.sizes.push_back(float(kps[i].size * sizeBack));
+    // The orientation seen in the view, carried back through the tilt.
+    double o = kps[i].angle * CV_PI / 180;
+    double bx = back(0, 0) * std::cos(o) + back(0, 1) * std::sin(o), by = back(1, 0) * std::cos(o) + back(1, 1) * std::sin(o);
+    double angle = std::atan2(by, bx) * 180 / CV_PI;
+    out.angles.push_back(float(angle < 0 ? angle + 360 : angle));
     out.descriptors.push_back(desc.row(int(i)));
   }
 }

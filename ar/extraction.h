@@ -67,6 +67,7 @@ struct ExtractionParams {
 struct TargetFeatures {
   std::vector<cv::Point2f> points;        // canonical pixels
   std::vector<float> sizes;               // keypoint diameter, canonical pixels
+  std::vector<float> angles;              // keypoint orientation in canonical pixels, degrees [0, 360)
   cv::Mat descriptors;                    // N×32 CV_8U
   std::vector<std::uint8_t> distinctive;  // 1: tells this target from the others
   std::vector<cv::Point2f> trackPoints;   // corners for frame-to-frame tracking

@@ -13,6 +13,7 @@
 //           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --steeper=DEG,N --tables=N --bits=N
 //           --refine-points=N --coarse-refine=N (coarser levels the alignment may fall back on) --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
 //           --stretch=N (grey range below which a frame is stretched, 0: never) --sure-votes=N --frame-fast=N
+//           --agreeing=X (share of a candidate's matches agreeing on turn and scale it needs for a robust fit, 0: no such check)
 //           --half-size=N (features of the second look at half size when nothing was found, 0: none)
 //           --masked-look=N (votes of another target that make a second look around the cards found, 0: never)
 //   output: --no-naive (ours only), --dump=DIR (misses and false reports as pictures)
@@ -166,6 +167,8 @@ Options parse(int argc, char** argv) {
       o.detector.fastThreshold = std::atoi(v);
     } else if (auto v = value("--masked-look=")) {
       o.detector.maskedLookVotes = std::atoi(v);
+    } else if (auto v = value("--agreeing=")) {
+      o.detector.minAgreeingShare = float(std::atof(v));
     } else if (auto v = value("--half-size=")) {
       o.detector.halfSizeFeatures = std::atoi(v);
     } else if (auto v = value("--stretch=")) {
