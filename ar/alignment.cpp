@@ -145,4 +145,13 @@ AlignmentResult alignToFrameAt(const std::vector<cv::Mat>& pyramid, int level, c
   return res;
 }
 
+AlignmentResult alignOnPyramid(const std::vector<cv::Mat>& pyramid, const TargetModel& target, cv::Matx33d& h, int iterations,
+                               int maxPoints, int coarserLevels, int coarseIterations) {
+  if (pyramid.empty()) return {};
+  AlignmentResult res = alignToFrame(pyramid[0], target, h, iterations, maxPoints);
+  for (int level = 1; !res.ok && level <= coarserLevels && level < int(pyramid.size()); ++level)
+    res = alignToFrameAt(pyramid, level, target, h, coarseIterations, maxPoints);
+  return res;
+}
+
 }  // namespace ar

@@ -27,12 +27,17 @@ AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target
                              int maxPoints = 1 << 30);
 
 // The same on level `level` of the frame's grey pyramid (level 0 the
-// frame, each next one half the size, as pyrDown makes it), for a frame
-// too smeared or defocused to follow the card's corners at its own size:
-// the smear is shorter there. `canonicalToFrame` stays in the frame's own
-// pixels; the result's `shift` too.
+// frame, each next one half the size, as pyrDown makes it).
+// `canonicalToFrame` stays in the frame's own pixels; the result's `shift` too.
 AlignmentResult alignToFrameAt(const std::vector<cv::Mat>& framePyramid, int level, const TargetModel& target,
                                cv::Matx33d& canonicalToFrame, int iterations = 2, int maxPoints = 1 << 30);
+
+// At the frame's own size, then, while it fails, on up to `coarserLevels`
+// coarser levels with `coarseIterations` steps: a long smear or a strong
+// defocus leaves the card's corners too soft to follow at the frame's
+// size, and is half or a quarter as long there.
+AlignmentResult alignOnPyramid(const std::vector<cv::Mat>& framePyramid, const TargetModel& target, cv::Matx33d& canonicalToFrame,
+                               int iterations, int maxPoints, int coarserLevels, int coarseIterations);
 
 // The canonical corners of a target seen through `canonicalToFrame`.
 std::array<cv::Point2f, 4> projectCorners(const cv::Matx33d& canonicalToFrame, cv::Size canonical);

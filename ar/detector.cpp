@@ -548,14 +548,9 @@ bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame,
 }
 
 bool Detector::refine(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h) const {
-  if (alignToFrame(pyramid[0], model, h, params_.refineIterations, params_.refinePoints).ok) return true;
-  // A long smear or a strong defocus leaves the card's corners too soft to
-  // follow at the frame's own size, and the fit from the features alone can
-  // lie a few dozen pixels off: the coarser levels, where the smear is
-  // shorter, still place it (in two steps, from that far).
-  for (int level = 1; level <= params_.coarseRefineLevels && level < int(pyramid.size()); ++level)
-    if (alignToFrameAt(pyramid, level, model, h, params_.coarseRefineIterations, params_.refinePoints).ok) return true;
-  return false;
+  return alignOnPyramid(pyramid, model, h, params_.refineIterations, params_.refinePoints, params_.coarseRefineLevels,
+                        params_.coarseRefineIterations)
+      .ok;
 }
 
 Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour) {

@@ -9,13 +9,14 @@
 namespace ar {
 
 std::string ExtractionParams::key() const {
-  return fmt::format("orb-db v{} long{} f{} t{} tilt{} dirs{} lv{} sc{} fast{} sh{}/{}/{} share{} track{}{}{}{} sample{}/{}", formatVersion,
+  return fmt::format("orb-db v{} long{} f{} t{} tilt{} dirs{} lv{} sc{} fast{} sh{}/{}/{} share{} track{}{}{}{}{} sample{}/{}", formatVersion,
                      canonicalLongSide, frontalFeatures, tiltedFeatures, tiltDegrees, tiltDirections, pyramidLevels,
                      pyramidScale, fastThreshold, sharedDistance, sharedNearbyDistance, sharedNearbyPixels,
                      distinctPatchShare, trackPoints, indexTables == 6 && indexBits == 16 ? std::string() : fmt::format(" tables{}/{}", indexTables, indexBits),
                      steepTiltDegrees > 0 ? fmt::format(" steep{}/{}", steepTiltDegrees, steepTiltFeatures) : std::string(),
                      steeperTiltDegrees > 0 ? fmt::format(" steeper{}/{}", steeperTiltDegrees, steeperTiltFeatures) : std::string(),
-                     sharedSample, sharedCards);
+                     smearLength > 0 ? fmt::format(" smear{}/{}", smearLength, smearFeatures) : std::string(), sharedSample,
+                     sharedCards);
 }
 
 cv::Mat canonicalGrey(const cv::Mat& bgr, const ExtractionParams& params) {
@@ -77,6 +78,19 @@ void addView(const cv::Mat& canonical, double tiltDeg, double axisDeg, int featu
   }
 }
 
+// The picture smeared along a straight line `length` pixels long at `angle` degrees.
+cv::Mat smeared(const cv::Mat& canonical, double length, double angleDeg) {
+  int n = int(std::ceil(length)) | 1;
+  cv::Mat kernel(n, n, CV_32F, cv::Scalar(0));
+  const double a = angleDeg * CV_PI / 180, half = 0.5 * (length - 1);
+  const cv::Point2f c(float(n / 2), float(n / 2)), dir(float(std::cos(a) * half), float(std::sin(a) * half));
+  cv::line(kernel, c - dir, c + dir, cv::Scalar(1), 1, cv::LINE_AA);
+  kernel /= cv::sum(kernel)[0];
+  cv::Mat out;
+  cv::filter2D(canonical, out, -1, kernel, {-1, -1}, 0, cv::BORDER_REPLICATE);
+  return out;
+}
+
 }  // namespace
 
 TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams& params, std::stop_token stop) {
@@ -89,6 +103,8 @@ TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams&
     addView(canonical, params.steepTiltDegrees, 180.0 * (d + 0.5) / params.tiltDirections, params.steepTiltFeatures, params, out);
   for (int d = 0; params.steeperTiltDegrees > 0 && d < params.tiltDirections && !stop.stop_requested(); ++d)
     addView(canonical, params.steeperTiltDegrees, 180.0 * d / params.tiltDirections, params.steeperTiltFeatures, params, out);
+  for (int d = 0; params.smearLength > 0 && d < params.tiltDirections && !stop.stop_requested(); ++d)
+    addView(smeared(canonical, params.smearLength, 180.0 * d / params.tiltDirections), 0, 0, params.smearFeatures, params, out);
   out.distinctive.assign(out.points.size(), 1);
   if (stop.stop_requested()) return out;
   // Track points: corners at half scale, spread out, good at the sizes a

@@ -34,6 +34,15 @@ struct ExtractionParams {
   // 45–60° on another: off.
   float steeperTiltDegrees = 0;
   int steeperTiltFeatures = 400;
+  // Views smeared as by the camera's motion, this long (canonical pixels,
+  // 0: none) in `tiltDirections` directions: a long smear wipes out the
+  // corners of the sharp picture, and leaves corners of its own. At 24 ×
+  // 300 it found 4–5 % more cards under a smear of 12–30 px and 2–3 % more
+  // partly under another card on the benchmark, but reported two wrong
+  // cards (a card shown as the one sharing a drawn part with it, settled
+  // by their own features) and lost 0.4 % of the main set on two seeds: off.
+  float smearLength = 0;
+  int smearFeatures = 300;
   int pyramidLevels = 8;
   float pyramidScale = 1.25f;
   int fastThreshold = 10;

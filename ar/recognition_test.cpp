@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "ar/alignment.h"
+#include "ar/appearance.h"
 #include "ar/ar_test_support.h"
 #include "ar/detector.h"
 #include "ar/recognise.h"
@@ -181,6 +183,45 @@ INSTANTIATE_TEST_SUITE_P(
         // far from the features is placed only to a few dozen pixels).
         HardFrame{"long smear, looked at again at half size", 1, {2.2, 25, 40, {0.05, 0}}, 91, 9, {0.3, 3.0, 0.9, 0.1, 80, 26.0, 30.0},
                   [](DetectorParams& p) { p.halfSizeFeatures = 0; }, 15.0}));
+
+// The camera moved during the exposure: the card's corners are smeared over
+// 20–28 px, and the fit from its features alone can lie some 30 px
+// off. At the frame's own size the alignment cannot follow those corners;
+// on a coarser level the smear is shorter, and the card is placed.
+TEST(RecognitionAlignment, ASmearedCardIsPlacedOnACoarserLevel) {
+  struct Case {
+    double length, angle;
+    cv::Point2f offFrom;  // the fit's error, frame pixels
+  };
+  const Case cases[] = {{20, 10, {24, -18}}, {28, 140, {27, 14}}, {24, 40, {-26, -14}}};
+  const auto& pic = standInPictures()[1];
+  const TargetModel& model = standInDatabase()->targets()[1];
+  const cv::Matx33d placed = placementHomography({2.2, 20, 30, {0.05, 0}}, pic.bgr.size());
+  const cv::Matx33d truth = placed * model.pictureToCanonical.inv();
+  const auto corners = projectCorners(truth, model.grey.size());
+  auto meanError = [&](const cv::Matx33d& h) {
+    auto q = projectCorners(h, model.grey.size());
+    double sum = 0;
+    for (size_t k = 0; k < 4; ++k) sum += cv::norm(q[k] - corners[k]);
+    return sum / 4;
+  };
+  for (const Case& c : cases) {
+    cv::Mat frame = clutter(5), grey;
+    drawPicture(frame, pic.bgr, placed);
+    cv::RNG rng(3);
+    degrade(frame, {0.3, 3.0, 0.9, 0.1, 80, c.length, c.angle}, rng);
+    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+    const auto pyramid = greyPyramid(grey, 4);
+    const cv::Matx33d start = cv::Matx33d(1, 0, c.offFrom.x, 0, 1, c.offFrom.y, 0, 0, 1) * truth;
+
+    cv::Matx33d atFrame = start;
+    ASSERT_FALSE(alignOnPyramid(pyramid, model, atFrame, 1, 70, 0, 2).ok)
+        << c.length << " px: aligned at the frame's size, the fixture does not test the coarser levels";
+    cv::Matx33d coarse = start;
+    ASSERT_TRUE(alignOnPyramid(pyramid, model, coarse, 1, 70, 2, 2).ok) << c.length << " px";
+    EXPECT_LT(meanError(coarse), 8.0) << c.length << " px, from " << meanError(start);
+  }
+}
 
 // Card 3 over part of card 0 (turned 12°, `grow` times its size, slid by
 // `slide` of card 0's size): both are cards in view, not two fits of one place.

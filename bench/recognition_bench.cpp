@@ -10,7 +10,7 @@
 //           --condition-views=N (per card and hard condition, 0: none) --condition-free=N
 //           --only=LIST (comma-separated: main, and the hard conditions' numbers 0-7 in the order printed; default: all)
 //   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --share=X --candidates=N
-//           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --steeper=DEG,N --tables=N --bits=N
+//           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --steeper=DEG,N --smear=PX,N --tables=N --bits=N
 //           --refine-points=N --coarse-refine=N (coarser levels the alignment may fall back on) --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
 //           --stretch=N (grey range below which a frame is stretched, 0: never) --sure-votes=N --frame-fast=N
 //           --agreeing=X (share of a candidate's matches agreeing on turn and scale it needs for a robust fit, 0: no such check)
@@ -135,6 +135,9 @@ Options parse(int argc, char** argv) {
       o.extraction.indexTables = std::atoi(v);
     } else if (auto v = value("--bits=")) {
       o.extraction.indexBits = std::atoi(v);
+    } else if (auto v = value("--smear=")) {
+      o.extraction.smearLength = float(std::atof(v));
+      if (const char* comma = std::strchr(v, ',')) o.extraction.smearFeatures = std::atoi(comma + 1);
     } else if (auto v = value("--coarse-refine=")) {
       o.detector.coarseRefineLevels = std::atoi(v);
     } else if (auto v = value("--refine-points=")) {
