@@ -301,6 +301,8 @@ TEST(SharedFeatures, TheSampleSpreadsOverTheSeriesAndHoldsAllOfASmallOne) {
       {3, 3, {0, 1, 2}},
       {10, 4, {0, 2, 5, 7}},
       {1000, 2, {0, 500}},
+      {4, 0, {0}},
+      {0, 10, {}},
   };
   for (auto& c : cases) EXPECT_EQ(sharedSampleTargets(c.count, c.sample), c.expected) << c.count << " of " << c.sample;
 }

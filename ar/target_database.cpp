@@ -55,7 +55,7 @@ void forEachIndex(int count, int threads, std::stop_token stop, Job&& job) {
 
 std::vector<int> sharedSampleTargets(int count, int sample) {
   std::vector<int> out;
-  if (sample >= count) sample = count;
+  sample = std::clamp(sample, std::min(1, count), count);
   for (int i = 0; i < sample; ++i) out.push_back(int(std::int64_t(i) * count / sample));
   return out;
 }
