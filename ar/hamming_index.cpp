@@ -24,8 +24,9 @@ constexpr int kMaxTables = 24;
 }  // namespace
 
 HammingIndexParams scaledFor(HammingIndexParams params, int entries) {
-  if (params.entriesPerKeySize <= 0 || entries <= params.entriesPerKeySize) return params;
-  const int extra = int(std::lround(std::log2(double(entries) / params.entriesPerKeySize)));
+  const double buckets = std::ldexp(1.0, params.bitsPerKey);
+  if (!params.growWithSize || entries <= buckets) return params;
+  const int extra = int(std::lround(std::log2(double(entries) / buckets)));
   if (extra <= 0) return params;
   const int bits = std::min(kMaxKeyBits, params.bitsPerKey + extra);
   // As many tables as keep the chance of missing a close match (40 bits

@@ -20,11 +20,11 @@ struct HammingIndexParams {
   unsigned seed = 0x7a11u;
   // Key bits chosen so the entries spread over the buckets (else at random).
   bool balanceBits = true;
-  // The largest index `tables` and `bitsPerKey` are meant for (0: any). A
-  // larger one gets longer keys, so that its buckets hold as few entries as
-  // this one's, and more tables, so that a neighbour a match's distance away
-  // is still found as often (scaledFor()).
-  int entriesPerKeySize = 1 << 16;
+  // Whether an index with more entries than its key has buckets gets
+  // longer keys, so that its buckets hold as few entries, and more tables,
+  // so that a neighbour a match's distance away is still found as often
+  // (scaledFor()).
+  bool growWithSize = false;
 };
 
 // The parameters an index of `entries` entries is built with.

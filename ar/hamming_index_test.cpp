@@ -97,14 +97,14 @@ TEST(HammingIndex, ALargerIndexGetsLongerKeysAndMoreTables) {
       {0, 16, 6}, {50000, 16, 6}, {65536, 16, 6}, {90000, 16, 6},  // the size the defaults are for
       {300000, 18, 8}, {1500000, 21, 13}, {1 << 30, 22, 15},
   };
+  HammingIndexParams meant;
+  meant.growWithSize = true;
   for (const auto& c : cases) {
-    HammingIndexParams p = scaledFor({}, c.entries);
+    HammingIndexParams p = scaledFor(meant, c.entries);
     EXPECT_EQ(p.bitsPerKey, c.bits) << c.entries;
     EXPECT_EQ(p.tables, c.tables) << c.entries;
   }
-  HammingIndexParams fixed;
-  fixed.entriesPerKeySize = 0;
-  EXPECT_EQ(scaledFor(fixed, 1500000).bitsPerKey, 16);
+  EXPECT_EQ(scaledFor({}, 1500000).bitsPerKey, 16) << "unless asked, the key stays as it is";
 }
 
 // Random entries, and queries that are copies of some of them with
@@ -151,12 +151,12 @@ struct Grown {
 };
 
 TEST(HammingIndex, SixteenTimesTheEntriesCostAboutAsMuchAndFindAsMany) {
-  // Parameters meant for 4,096 entries, at 4,000 and at 64,000 entries.
+  // A key of 4,096 buckets, at 4,000 and at 64,000 entries.
   HammingIndexParams p;
   p.bitsPerKey = 12;
-  p.entriesPerKeySize = 4096;
+  p.growWithSize = true;
   HammingIndexParams fixed = p;
-  fixed.entriesPerKeySize = 0;
+  fixed.growWithSize = false;
   for (int flips : {12, 32}) {
     Grown small(4000, flips, p), large(64000, flips, p), unscaled(64000, flips, fixed);
     EXPECT_EQ(large.index.params().bitsPerKey, 16);

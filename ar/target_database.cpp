@@ -201,6 +201,7 @@ void TargetDatabase::finish() {
   HammingIndexParams indexParams;
   indexParams.tables = params_.indexTables;
   indexParams.bitsPerKey = params_.indexBits;
+  indexParams.growWithSize = true;  // a larger series gets longer keys and more tables
   index_.build(desc, labels, indexParams);
   appearance_.build(canonical, colour);
 

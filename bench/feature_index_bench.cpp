@@ -142,7 +142,7 @@ struct Series {
           if (rng.uniform(0, 4) == 0) d[byte] ^= std::uint8_t(1u << bit);
     }
     ar::HammingIndexParams params;
-    if (!scaled) params.entriesPerKeySize = 0;
+    params.growWithSize = scaled;
     index.build(all, labels, params);
     for (size_t f = 0; f < std::min<size_t>(2, s.frames.size()); ++f) {
       const cv::Mat& q = s.frames[f];
