@@ -90,5 +90,18 @@ TEST_F(Hysteresis, FollowsTheCardWithinAFewPixels) {
   EXPECT_LT(worstCornerError(cards[0].corners, placedCorners(last, pic.bgr.size())), 2.5);
 }
 
+TEST_F(Hysteresis, WhileTheCardIsFollowedOnlyEveryFewFramesPaysForADetection) {
+  for (int i = 0; i < 3; ++i) frame(true);
+  ASSERT_EQ(tracker.cards().size(), 1u);
+  const int every = params().detectEvery;
+  int detections = 0;
+  for (int i = 0; i < 4 * every; ++i) {
+    frame(true);
+    ASSERT_TRUE(tracker.cards()[0].trackedThisFrame) << i;
+    detections += !tracker.lastFrameWasTrackingOnly();
+  }
+  EXPECT_EQ(detections, 4);
+}
+
 }  // namespace
 }  // namespace ar::test
