@@ -103,27 +103,34 @@ void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector
   for (int t : sample) inSample[size_t(t)] = 1;
   forEachIndex(int(features.size()), threads, stop, [&](int t) {
     auto& f = features[size_t(t)];
+    // Only the features off the pixels every picture shares are looked up.
+    std::vector<int> asked;
+    cv::Mat queries(0, 32, CV_8U);
+    for (int i = 0; i < f.descriptors.rows; ++i) {
+      f.distinctive[size_t(i)] = 0;
+      if (distinctShare(f.points[size_t(i)], f.sizes[size_t(i)]) < params.distinctPatchShare) continue;
+      asked.push_back(i);
+      queries.push_back(f.descriptors.row(i));
+    }
     std::vector<HammingIndex::Hit> hits;
     std::vector<int> counts;
     // Its own label may come first.
-    index.nearestLabelsAll(f.descriptors, cards + 1, hits, counts);
-    for (int i = 0; i < f.descriptors.rows; ++i) {
-      bool sharedFeature = distinctShare(f.points[size_t(i)], f.sizes[size_t(i)]) < params.distinctPatchShare;
-      if (!sharedFeature) {
-        // Close to the nearest feature of each of the `cards` nearest others.
-        int close = 0, others = 0;
-        for (int h = 0; h < counts[size_t(i)] && others < cards; ++h) {
-          const auto& hit = hits[size_t(i) * size_t(cards + 1) + size_t(h)];
-          auto [ot, oi] = owner[size_t(hit.entry)];
-          if (ot == t) continue;
-          ++others;
-          cv::Point2f d = f.points[size_t(i)] - features[size_t(ot)].points[size_t(oi)];
-          if (hit.distance <= params.sharedDistance ||
-              (hit.distance <= params.sharedNearbyDistance && std::hypot(d.x, d.y) <= params.sharedNearbyPixels))
-            ++close;
-        }
-        sharedFeature = close > 0 && close >= std::min(cards, int(sample.size()) - inSample[size_t(t)]);
+    index.nearestLabelsAll(queries, cards + 1, hits, counts);
+    for (size_t q = 0; q < asked.size(); ++q) {
+      const int i = asked[q];
+      // Close to the nearest feature of each of the `cards` nearest others.
+      int close = 0, others = 0;
+      for (int h = 0; h < counts[q] && others < cards; ++h) {
+        const auto& hit = hits[q * size_t(cards + 1) + size_t(h)];
+        auto [ot, oi] = owner[size_t(hit.entry)];
+        if (ot == t) continue;
+        ++others;
+        cv::Point2f d = f.points[size_t(i)] - features[size_t(ot)].points[size_t(oi)];
+        if (hit.distance <= params.sharedDistance ||
+            (hit.distance <= params.sharedNearbyDistance && std::hypot(d.x, d.y) <= params.sharedNearbyPixels))
+          ++close;
       }
+      const bool sharedFeature = close > 0 && close >= std::min(cards, int(sample.size()) - inSample[size_t(t)]);
       f.distinctive[size_t(i)] = sharedFeature ? 0 : 1;
     }
   });

@@ -7,6 +7,7 @@
 // frames without a card.
 //
 //   bench_series_size_bench [--sizes 35,200,1000] [--views N] [--invented-views N] [--free N] [--seed S] [--threads N]
+//                           [--all-against-all N: time the old marking up to N cards]
 //                           [--benchmark_min_time X: a quick smoke run]
 
 #include <algorithm>
@@ -70,6 +71,7 @@ struct Options {
   int views = 4, inventedViews = 100, free = 40;
   unsigned seed = 1812;
   int threads = 1;  // of the database build; detection stays on one
+  int allAgainstAll = 200;  // largest size whose marking is also timed comparing every card with all
 };
 
 Options parse(int argc, char** argv) {
@@ -86,6 +88,8 @@ Options parse(int argc, char** argv) {
       o.inventedViews = std::atoi(argv[++i]);
     } else if (a == "--free" && i + 1 < argc) {
       o.free = std::atoi(argv[++i]);
+    } else if (a == "--all-against-all" && i + 1 < argc) {
+      o.allAgainstAll = std::atoi(argv[++i]);
     } else if (a == "--threads" && i + 1 < argc) {
       o.threads = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--seed" && i + 1 < argc) {
@@ -185,6 +189,29 @@ int main(int argc, char** argv) {
     std::printf("%d cards: database built in %.1f s, %d features (%d distinctive), %.0f MB of pictures (%.2f a card), %.0f MB of features\n",
                 db->size(), buildMs / 1000, db->featureCount(), db->distinctiveCount(), held.pictures, held.pictures / db->size(),
                 held.features);
+    {
+      // The shared-design marking alone, again on the features extracted,
+      // and, where it ends in minutes, comparing every card with all.
+      std::vector<ar::TargetFeatures> features;
+      std::vector<cv::Mat> canonical;
+      for (auto& t : db->targets()) {
+        features.push_back(t.features);
+        canonical.push_back(t.grey);
+      }
+      auto marking = [&](const ar::ExtractionParams& params) {
+        auto copy = features;
+        auto t = Clock::now();
+        ar::markSharedFeatures(copy, canonical, params, {}, opt.threads);
+        return msSince(t) / 1000;
+      };
+      std::printf("  of which marking the shared design: %.1f s", marking({}));
+      if (db->size() <= opt.allAgainstAll) {
+        ar::ExtractionParams all;
+        all.sharedSample = db->size();
+        std::printf(" (each card against all: %.1f s)", marking(all));
+      }
+      std::printf("\n");
+    }
     double ofSeriesCards = 0, ofInventedCards = 0;
     for (int t = 0; t < db->size(); ++t) {
       const auto& d = db->targets()[size_t(t)].features.distinctive;
