@@ -24,7 +24,8 @@ namespace {
 constexpr char kMagic[8] = {'T', 'A', 'V', 'I', 'A', 'R', 'D', 'B'};
 // 3: each target's canonical pictures are stored beside its features, so
 // reading back decodes no picture, and every array is stored whole, so it
-// is one copy rather than a parse per feature.
+// is one copy rather than a parse per feature. 4: each feature's
+// orientation on the card.
 constexpr std::uint32_t kVersion = 4;
 // Feature files kept, the one in use included: the newest of other keys
 // (another asset set, older settings) stay, older ones are removed. A file
