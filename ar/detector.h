@@ -71,9 +71,10 @@ struct DetectorParams {
   int minInliers = 10;
   // A candidate gets a robust fit when at least this share of its matches
   // agree on how the card is turned and scaled in the frame (0: always).
-  // On the benchmark the cards found had 16 % or more, the candidates of
-  // clutter mostly less; an absolute count (10 or 12 agreeing) lost cards
-  // seen steeply or blurred, whose few matches scatter.
+  // On the benchmark the cards found had 14 % or more (most above 20 %),
+  // a quarter to half of the failing candidates less; 14 % lost a card
+  // partly under another, and an absolute count (10 or 12 agreeing) lost
+  // cards seen steeply or blurred, whose few matches scatter.
   float minAgreeingShare = 0.12f;
   double ransacPixels = 5.0;
   int robustMethod = 32;       // cv::USAC_DEFAULT (LO-RANSAC); MAGSAC lost cards among many outliers here
