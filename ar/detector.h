@@ -91,7 +91,8 @@ struct DetectorParams {
   // coarser levels of the frame (0: none), with this many steps. Under a
   // smear of 12–30 px it placed 7–10 % more cards on the benchmark (their
   // fit from the features alone was 20–60 px off); it costs time only when
-  // the alignment at the frame's size failed.
+  // the alignment at the frame's size failed: about 0.2 ms on an average
+  // card-free frame (a candidate of clutter that got that far).
   int coarseRefineLevels = 2;
   int coarseRefineIterations = 2;
   bool verify = true;
