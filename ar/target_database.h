@@ -90,8 +90,9 @@ class TargetDatabase {
 };
 
 // Marks the features that belong to the series' shared design (close to
-// features of several other targets, see ExtractionParams::sharedCards, or
-// on pixels every picture shares), on `threads` threads.
+// features of the nearest targets of a fixed sample of the series, see
+// ExtractionParams::sharedSample, or on pixels every picture shares), on
+// `threads` threads.
 // Stops early (leaving the marks unfinished) when `stop` is requested.
 void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector<cv::Mat>& canonical, const ExtractionParams& params,
                         std::stop_token stop = {}, int threads = 1);
