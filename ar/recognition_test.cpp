@@ -74,10 +74,9 @@ TEST(RecognitionMany, FindsTwoCardsInOneFrame) {
   EXPECT_LT(worstCornerError(found[1].corners, placedCorners(hb, b.bgr.size())), 3.0);
 }
 
-TEST(RecognitionOverlap, APieceOfAnotherCardOnAFoundCardDoesNotReportIt) {
-  // Card 0 with a piece of card 2's picture stuck on its lower half: card 2
-  // gets nearly as many votes there, but it lands on card 0, which keeps
-  // the place.
+// Card 0 with a piece of card 2's picture stuck on its lower half, placed
+// in a cluttered frame (`h`: its picture → the frame).
+cv::Mat cardZeroWithAPieceOfCardTwo(cv::Matx33d& h) {
   const auto& a = standInPictures()[0];
   const auto& b = standInPictures()[2];
   cv::Mat composed = a.bgr.clone();
@@ -86,9 +85,18 @@ TEST(RecognitionOverlap, APieceOfAnotherCardOnAFoundCardDoesNotReportIt) {
   cv::Mat piece;
   cv::resize(b.bgr(from), piece, to.size());
   piece.copyTo(composed(to));
-  cv::Matx33d h = placementHomography({2.0, 15, 10, {0, 0}}, a.bgr.size());
+  h = placementHomography({2.0, 15, 10, {0, 0}}, a.bgr.size());
   cv::Mat frame = clutter(21);
   drawPicture(frame, composed, h);
+  return frame;
+}
+
+TEST(RecognitionOverlap, APieceOfAnotherCardOnAFoundCardDoesNotReportIt) {
+  // Card 2 gets nearly as many votes on card 0 as card 0, but it lands on
+  // card 0, which keeps the place.
+  const auto& a = standInPictures()[0];
+  cv::Matx33d h;
+  const cv::Mat frame = cardZeroWithAPieceOfCardTwo(h);
 
   Detector detector(standInDatabase());
   auto found = detector.detect(frame);
@@ -283,17 +291,9 @@ TEST(RecognitionCovered, ACardLeftFewFeaturesByTheCardOnTopIsFoundByTheMaskedLoo
 // cast beside the cards found (a card they cover), not for those a found
 // card's look-alike gets on that card itself, in nearly every frame.
 TEST(RecognitionCovered, TheMaskedLookIsMadeForVotesBesideTheCardsFoundOnly) {
-  const auto& a = standInPictures()[0];
-  const auto& b = standInPictures()[2];
-  // Card 0 with a piece of card 2 stuck on it: card 2's votes lie on card 0.
-  cv::Mat composed = a.bgr.clone();
-  cv::Rect from(b.bgr.cols / 5, b.bgr.rows / 6, b.bgr.cols * 3 / 5, b.bgr.rows / 4);
-  cv::Rect to(from.x, a.bgr.rows * 5 / 8, from.width, from.height);
-  cv::Mat piece;
-  cv::resize(b.bgr(from), piece, to.size());
-  piece.copyTo(composed(to));
-  cv::Mat onTheCard = clutter(21);
-  drawPicture(onTheCard, composed, placementHomography({2.0, 15, 10, {0, 0}}, a.bgr.size()));
+  // Card 2's votes lie on card 0.
+  cv::Matx33d placed;
+  const cv::Mat onTheCard = cardZeroWithAPieceOfCardTwo(placed);
   const cv::Mat beside = coveredScene(1.3, 0.3, 0.3).frame;
 
   DetectorParams params;
