@@ -177,9 +177,17 @@ void Detector::maskedLook(const cv::Mat& grey, const std::vector<cv::Mat>& pyram
                           const cv::Mat& colour, std::vector<Detection>& found) {
   std::vector<int> skipFound = skip;
   for (auto& d : found) skipFound.push_back(d.target);
-  int most = 0;
-  for (int t = 0; t < db_->size(); ++t)
-    if (std::find(skipFound.begin(), skipFound.end(), t) == skipFound.end()) most = std::max(most, votes_[size_t(t)]);
+  // Only the votes cast beside the cards found: a found card's look-alikes
+  // get votes on it in nearly every frame with a card, and the card it
+  // covers shows beside it.
+  std::vector<int> beside(size_t(db_->size()), 0);
+  for (size_t q = 0; q < voteTarget_.size(); ++q) {
+    const int t = voteTarget_[q];
+    if (t < 0 || std::find(skipFound.begin(), skipFound.end(), t) != skipFound.end()) continue;
+    const cv::Point2f p = keypoints_[q].pt;
+    if (std::none_of(found.begin(), found.end(), [&](const Detection& d) { return insideConvexQuad(d.corners, p); })) ++beside[size_t(t)];
+  }
+  const int most = beside.empty() ? 0 : *std::max_element(beside.begin(), beside.end());
   if (most < params_.maskedLookVotes) return;
   const auto t0 = Clock::now();
   const DetectorTimings first = timings_;
@@ -216,12 +224,13 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
   std::vector<HammingIndex::Hit> allHits;
   std::vector<int> hitCounts;
   index.nearestLabelsAll(descriptors_, 4, allHits, hitCounts);
+  voteTarget_.assign(size_t(descriptors_.rows), -1);
   for (int q = 0; q < descriptors_.rows; ++q) {
     const HammingIndex::Hit* hits = &allHits[size_t(q) * 4];
     int n = hitCounts[size_t(q)];
     if (n == 0 || hits[0].distance > params_.maxDistance) continue;
     bool vote = n < 2 || float(hits[0].distance) < params_.ratio * float(hits[1].distance);
-    if (vote) ++votes[size_t(db_->entryTarget(hits[0].entry))];
+    if (vote) ++votes[size_t(voteTarget_[size_t(q)] = db_->entryTarget(hits[0].entry))];
     for (int i = 0; i < n; ++i) {
       if (hits[i].distance > params_.maxDistance || hits[i].distance > hits[0].distance + params_.slack) break;
       matches[size_t(db_->entryTarget(hits[i].entry))].push_back({q, db_->entryFeature(hits[i].entry), i == 0});

@@ -104,12 +104,16 @@ struct DetectorParams {
   // used to skip it.
   int halfSizeFeatures = 500;
   // When cards were found and another target still has this many votes
-  // (0: never), the frame is looked at again with the found cards masked
-  // out: a card lying on top takes most of the frame's features, and the
-  // card it covers may have kept only a few. At 5 it found 4–5 % more
-  // covered cards on the benchmark, but ran on most frames with a card
-  // (+8–9 ms each): off.
-  int maskedLookVotes = 0;
+  // beside them (0: never), the frame is looked at again with the found
+  // cards masked out: a card lying on top takes most of the frame's
+  // features, and the card it covers may have kept only a few. Counting all
+  // of a target's votes, it ran on nearly every frame with a card (a found
+  // card's look-alikes get votes on it); counting those beside the cards
+  // found, at 6 it runs on one frame with a card in seven and found 3–5 %
+  // more cards partly under another card on the benchmark (no wrong card),
+  // for about 2 ms on the mean frame with a card and 20 % on its 95th
+  // percentile; never on a frame without a card.
+  int maskedLookVotes = 6;
   // When the appearance check cannot tell the card from some others but
   // it has this many inliers, its own distinctive features decide: found
   // under the refined pose (close by, closely alike) `supportMatches` times
@@ -227,6 +231,7 @@ class Detector {
   DetectorTimings timings_;
   std::vector<CandidateTrace> trace_;
   std::vector<int> votes_;
+  std::vector<int> voteTarget_;  // per frame feature of this look: the target it voted for, or −1
   static constexpr int kCell = 16;  // frame pixels
   cv::Size frameSize_;
   int gridW_ = 0, gridH_ = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -73,10 +74,9 @@ TEST(RecognitionMany, FindsTwoCardsInOneFrame) {
   EXPECT_LT(worstCornerError(found[1].corners, placedCorners(hb, b.bgr.size())), 3.0);
 }
 
-TEST(RecognitionOverlap, APieceOfAnotherCardOnAFoundCardDoesNotReportIt) {
-  // Card 0 with a piece of card 2's picture stuck on its lower half: card 2
-  // gets nearly as many votes there, but it lands on card 0, which keeps
-  // the place.
+// Card 0 with a piece of card 2's picture stuck on its lower half, placed
+// in a cluttered frame (`h`: its picture → the frame).
+cv::Mat cardZeroWithAPieceOfCardTwo(cv::Matx33d& h) {
   const auto& a = standInPictures()[0];
   const auto& b = standInPictures()[2];
   cv::Mat composed = a.bgr.clone();
@@ -85,9 +85,18 @@ TEST(RecognitionOverlap, APieceOfAnotherCardOnAFoundCardDoesNotReportIt) {
   cv::Mat piece;
   cv::resize(b.bgr(from), piece, to.size());
   piece.copyTo(composed(to));
-  cv::Matx33d h = placementHomography({2.0, 15, 10, {0, 0}}, a.bgr.size());
+  h = placementHomography({2.0, 15, 10, {0, 0}}, a.bgr.size());
   cv::Mat frame = clutter(21);
   drawPicture(frame, composed, h);
+  return frame;
+}
+
+TEST(RecognitionOverlap, APieceOfAnotherCardOnAFoundCardDoesNotReportIt) {
+  // Card 2 gets nearly as many votes on card 0 as card 0, but it lands on
+  // card 0, which keeps the place.
+  const auto& a = standInPictures()[0];
+  cv::Matx33d h;
+  const cv::Mat frame = cardZeroWithAPieceOfCardTwo(h);
 
   Detector detector(standInDatabase());
   auto found = detector.detect(frame);
@@ -269,12 +278,48 @@ TEST(RecognitionCovered, ACardLeftFewFeaturesByTheCardOnTopIsFoundByTheMaskedLoo
   CoveredScene s = coveredScene(1.3, 0.3, 0.3);
   DetectorParams oneLook;
   oneLook.frameFeatures = 400;
+  oneLook.maskedLookVotes = 0;
   auto first = Detector(standInDatabase(), oneLook).detect(s.frame);
   ASSERT_EQ(first.size(), 1u) << "card 0 found in one look: the fixture does not test the masked look";
   ASSERT_EQ(first[0].target, 3);
   DetectorParams masked = oneLook;
   masked.maskedLookVotes = 8;
   expectBothCards(Detector(standInDatabase(), masked).detect(s.frame), s);
+}
+
+// The masked second look costs a full detection: it is made for the votes
+// cast beside the cards found (a card they cover), not for those a found
+// card's look-alike gets on that card itself, in nearly every frame.
+TEST(RecognitionCovered, TheMaskedLookIsMadeForVotesBesideTheCardsFoundOnly) {
+  // Card 2's votes lie on card 0.
+  cv::Matx33d placed;
+  const cv::Mat onTheCard = cardZeroWithAPieceOfCardTwo(placed);
+  const cv::Mat beside = coveredScene(1.3, 0.3, 0.3).frame;
+
+  DetectorParams params;
+  params.frameFeatures = 400;
+  params.maskedLookVotes = 15;
+  struct Case {
+    const char* what;
+    const cv::Mat& frame;
+    bool looksAgain;
+  };
+  const Case cases[] = {{"a look-alike's votes on the card found", onTheCard, false}, {"a covered card's votes beside it", beside, true}};
+  for (const Case& c : cases) {
+    Detector detector(standInDatabase(), params);
+    auto found = detector.detect(c.frame);
+    ASSERT_FALSE(found.empty()) << c.what;
+    int most = 0;
+    for (int t = 0; t < int(detector.votes().size()); ++t)
+      if (std::none_of(found.begin(), found.end(), [&](auto& d) { return d.target == t; })) most = std::max(most, detector.votes()[size_t(t)]);
+    if (!c.looksAgain) {
+      ASSERT_GE(most, params.maskedLookVotes) << "the look-alike has too few votes: the fixture does not test the trigger";
+    }
+    // A second look lists the cards found by the first among its candidates, held in place.
+    const bool lookedAgain = std::any_of(detector.trace().begin(), detector.trace().end(),
+                                         [](auto& t) { return t.votes == std::numeric_limits<int>::max() / 4; });
+    EXPECT_EQ(lookedAgain, c.looksAgain) << c.what;
+  }
 }
 
 // When the likeness leans against the card, its own features may settle it

@@ -15,7 +15,7 @@
 //           --stretch=N (grey range below which a frame is stretched, 0: never) --sure-votes=N --frame-fast=N
 //           --agreeing=X (share of a candidate's matches agreeing on turn and scale it needs for a robust fit, 0: no such check)
 //           --half-size=N (features of the second look at half size when nothing was found, 0: none)
-//           --masked-look=N (votes of another target that make a second look around the cards found, 0: never)
+//           --masked-look=N (votes of another target beside the cards found that make a second look around them, 0: never)
 //   output: --no-naive (ours only), --dump=DIR (misses and false reports as pictures)
 //
 // Sampling: tilt 0–60° about a random axis, any turn, the card's image
