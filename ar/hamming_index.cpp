@@ -19,6 +19,7 @@ double tableFinds(int bits, int distance) {
 }
 
 constexpr int kMaxKeyBits = 22;
+constexpr std::size_t kEmptyBitsBytes = 128 * 1024;
 constexpr int kMaxTables = 24;
 
 }  // namespace
@@ -93,7 +94,12 @@ void HammingIndex::build(const cv::Mat& descriptors, std::vector<int> labels, Ha
   bits_.assign(size_t(params_.tables), {});
   offsets_.assign(size_t(params_.tables), {});
   members_.assign(size_t(params_.tables), {});
+  occupied_.assign(size_t(params_.tables), {});
   const std::uint32_t buckets = 1u << params_.bitsPerKey;
+  // The bits that tell an empty bucket pay while they stay in cache: in an
+  // index of 1.5M entries (3 MB of them) a lookup got slower.
+  knowsEmpty_ = std::size_t(params_.tables) * buckets / 8 <= kEmptyBitsBytes;
+  const bool knowsEmpty = knowsEmpty_;
   std::vector<std::uint32_t> keys(static_cast<size_t>(count_));
   for (int t = 0; t < params_.tables; ++t) {
     bits_[size_t(t)] = chooseBits(gen);
@@ -108,6 +114,10 @@ void HammingIndex::build(const cv::Mat& descriptors, std::vector<int> labels, Ha
     mem.assign(size_t(count_), 0);
     std::vector<std::uint32_t> fill(off.begin(), off.end() - 1);
     for (int i = 0; i < count_; ++i) mem[fill[keys[size_t(i)]]++] = std::uint32_t(i);
+    if (!knowsEmpty) continue;
+    auto& held = occupied_[size_t(t)];
+    held.assign((buckets + 63) / 64, 0);
+    for (int i = 0; i < count_; ++i) held[keys[size_t(i)] >> 6] |= std::uint64_t(1) << (keys[size_t(i)] & 63);
   }
 }
 
@@ -121,14 +131,18 @@ std::uint32_t HammingIndex::key(const std::uint64_t* d, int table) const {
 // An entry may turn up in several tables: it is simply measured again (the
 // visitors keep the nearest), which is cheaper than remembering it. The
 // buckets are located first and fetched ahead, so their cache misses
-// overlap instead of following one another.
+// overlap instead of following one another. In an index small enough, an
+// empty bucket is known by a bit (the tables' bits stay in cache where
+// their bucket bounds do not) and not fetched at all.
 int HammingIndex::locate(const std::uint64_t* d, Probe* probes) const {
   int count = 0;
   for (int t = 0; t < params_.tables && count + params_.bitsPerKey + 1 <= kMaxProbes; ++t) {
     const std::uint32_t base = key(d, t);
     const std::uint32_t* off = offsets_[size_t(t)].data();
+    const std::uint64_t* held = occupied_[size_t(t)].data();
     for (int flip = -1; flip < params_.bitsPerKey; ++flip) {
       std::uint32_t k = flip < 0 ? base : base ^ (1u << flip);
+      if (knowsEmpty_ && !((held[k >> 6] >> (k & 63)) & 1u)) continue;
       __builtin_prefetch(off + k);
       probes[count++] = {std::uint32_t(t), k, 0, 0};
     }

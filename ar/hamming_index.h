@@ -91,6 +91,8 @@ class HammingIndex {
   std::vector<std::vector<std::uint8_t>> bits_;        // per table: the bit positions of its key
   std::vector<std::vector<std::uint32_t>> offsets_;    // per table: bucket start, 2^bits + 1
   std::vector<std::vector<std::uint32_t>> members_;    // per table: entries sorted by bucket
+  std::vector<std::vector<std::uint64_t>> occupied_;   // per table: a bit per bucket, set when it holds any
+  bool knowsEmpty_ = false;                             // whether occupied_ is kept
 };
 
 inline int hammingDistance(const std::uint64_t* a, const std::uint64_t* b) {
