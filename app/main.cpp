@@ -4,6 +4,8 @@
 #include <exception>
 #include <iostream>
 
+#include <opencv2/core.hpp>
+
 #include "analytics/client.h"
 #include "app/app.h"
 #include "app/rate_card_command.h"
@@ -30,8 +32,16 @@ int main(int argc, char** argv) {
                   options.cardsOut.string().c_str());
       return 0;
     }
-    if (options.command == tavi::Options::Command::Scan) return tavi::runScan(options, std::cout, std::cerr);
-    if (options.command == tavi::Options::Command::RateCard) return tavi::runRateCard(options, std::cout, std::cerr);
+    if (options.command == tavi::Options::Command::Scan || options.command == tavi::Options::Command::RateCard) {
+      // These look at one picture after another on this thread, as the
+      // scanning scene's worker does: OpenCV's own pool of a thread per
+      // core would be started for a few resizes, then left waiting until
+      // exit (and stopped while the leak checker of a test build stops
+      // every thread: that raced, once, into a crash at exit).
+      cv::setNumThreads(1);
+      if (options.command == tavi::Options::Command::Scan) return tavi::runScan(options, std::cout, std::cerr);
+      return tavi::runRateCard(options, std::cout, std::cerr);
+    }
     tavi::App app(options);
     return options.headless ? app.runAutomation() : app.runWindow();
   } catch (const engine::StoreError& e) {
