@@ -138,16 +138,26 @@ void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector
 
 bool TargetDatabase::keepsColour() { return AppearanceParams{}.useColour; }
 
+namespace {
+
+// A picture's target, size and canonical pictures; its features are the caller's.
+TargetModel modelOf(const TargetPicture& picture, const ExtractionParams& params) {
+  TargetModel m;
+  m.target = picture.target;
+  m.pictureSize = picture.bgr.size();
+  m.grey = canonicalGrey(picture.bgr, params);
+  if (TargetDatabase::keepsColour()) cv::resize(picture.bgr, m.colour, m.grey.size(), 0, 0, cv::INTER_AREA);
+  return m;
+}
+
+}  // namespace
+
 std::shared_ptr<TargetDatabase> TargetDatabase::build(const std::vector<TargetPicture>& pictures, const ExtractionParams& params,
                                                       std::stop_token stop, int threads) {
   std::vector<TargetModel> models(pictures.size());
   forEachIndex(int(pictures.size()), threads, stop, [&](int i) {
-    TargetModel& m = models[size_t(i)];
-    m.target = pictures[size_t(i)].target;
-    m.pictureSize = pictures[size_t(i)].bgr.size();
-    m.grey = canonicalGrey(pictures[size_t(i)].bgr, params);
-    if (keepsColour()) cv::resize(pictures[size_t(i)].bgr, m.colour, m.grey.size(), 0, 0, cv::INTER_AREA);
-    m.features = extractFeatures(m.grey, params, stop);
+    models[size_t(i)] = modelOf(pictures[size_t(i)], params);
+    models[size_t(i)].features = extractFeatures(models[size_t(i)].grey, params, stop);
   });
   if (stop.stop_requested()) return nullptr;
   std::vector<TargetFeatures> features;
@@ -167,12 +177,8 @@ std::shared_ptr<TargetDatabase> TargetDatabase::assemble(const std::vector<Targe
   CV_Assert(pictures.size() == features.size());
   std::vector<TargetModel> models(pictures.size());
   for (size_t i = 0; i < pictures.size(); ++i) {
-    TargetModel& m = models[i];
-    m.target = pictures[i].target;
-    m.pictureSize = pictures[i].bgr.size();
-    m.grey = canonicalGrey(pictures[i].bgr, params);
-    if (keepsColour()) cv::resize(pictures[i].bgr, m.colour, m.grey.size(), 0, 0, cv::INTER_AREA);
-    m.features = std::move(features[i]);
+    models[i] = modelOf(pictures[i], params);
+    models[i].features = std::move(features[i]);
   }
   return assemble(std::move(models), params);
 }
