@@ -375,6 +375,7 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
     }
     auto tg1 = Clock::now();
     if (params_.refine) refine(pyramid, model, h);
+    rectifySteep(pyramid, model, h);
     auto tg2 = Clock::now();
     timings_.refinement += ms(tg1, tg2);
     quad = projectCorners(h, model.grey.size());
@@ -562,6 +563,14 @@ bool Detector::refine(const std::vector<cv::Mat>& pyramid, const TargetModel& mo
       .ok;
 }
 
+void Detector::rectifySteep(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h) const {
+  if (params_.rectifyBelowSqueeze <= 0 || pyramid.empty() || squeezeAtCentre(h, model.grey.size()) >= params_.rectifyBelowSqueeze) return;
+  RectifiedFit fit = fitRectified(pyramid[0], model, h, params_.rectified);
+  if (!fit.ok) return;
+  h = fit.canonicalToFrame;
+  if (params_.refine) refine(pyramid, model, h);
+}
+
 Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour) {
   // Every card of the series carries the same frame: locate a card by it,
   // then let the appearance check say which card it is (or none).
@@ -598,6 +607,7 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   tr.target = best;
   const TargetModel& model = db_->targets()[size_t(best)];
   if (params_.refine && !refine(pyramid, model, h)) return {};
+  rectifySteep(pyramid, model, h);
   if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
   auto verdict = db_->appearance().verify(pyramid, h, best, canonical, colour);
   if (!verdict.accepted && ownFeaturesMayDecide(verdict, params_) && supportedAgainst(best, h, verdict.undecided))

@@ -31,6 +31,7 @@
 #include <opencv2/features2d.hpp>
 
 #include "ar/detection.h"
+#include "ar/rectified_look.h"
 #include "ar/target_database.h"
 
 namespace ar {
@@ -133,6 +134,13 @@ struct DetectorParams {
   // banner misplaced (0.56 for such a wrong card on the benchmark, 0.67 or
   // more for the true cards that lean against).
   float supportMinShared = 0.62f;
+
+  // steep cards
+  // A fit that shows the card squeezed below this (the cosine of a tilt of
+  // about 57°; 0: never) is fitted again from the frame warped onto the
+  // card's plane (see rectified_look.h) before it is refined and judged.
+  float rectifyBelowSqueeze = 0.55f;
+  RectifiedLookParams rectified;
 };
 
 // Timings of the last detect() call, milliseconds.
@@ -221,6 +229,10 @@ class Detector {
   // the frame), coarser when it fails at the frame's size (see
   // `coarseRefineLevels`); false when it failed at every level.
   bool refine(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h) const;
+  // The fit of a card seen steeply, made again on the frame warped onto
+  // the card's plane and refined (see `rectifyBelowSqueeze`); `h` is left
+  // as it was when that fails.
+  void rectifySteep(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h) const;
   Detection detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour);
 
   std::shared_ptr<const TargetDatabase> db_;
