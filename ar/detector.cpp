@@ -601,13 +601,22 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
     if (inl[i]) inSrc.push_back(src[i]);
   cv::convexHull(inSrc, hull);
   if (cv::contourArea(hull) < 0.05 * canonical.area()) return {};
+  // Seen steeply, the design's few surviving matches give a rough fit that
+  // neither the likeness nor the alignment can start from: the card is
+  // fitted again on the frame warped onto its plane first, by the design
+  // every card shares.
+  bool rectified = false;
+  if (params_.rectifyBelowSqueeze > 0 && squeezeAtCentre(h, canonical) < params_.rectifyBelowSqueeze) {
+    RectifiedFit fit = fitRectified(grey, first, h, params_.rectified);
+    if (fit.ok) h = fit.canonicalToFrame, rectified = true;
+  }
   // Which card: the one the frame resembles most, then the full check.
   auto probe = db_->appearance().verify(pyramid, h, 0, canonical);
   int best = probe.bestOtherTarget >= 0 && probe.bestOther > probe.self ? probe.bestOtherTarget : 0;
   tr.target = best;
   const TargetModel& model = db_->targets()[size_t(best)];
-  if (params_.refine && !refine(pyramid, model, h)) return {};
-  rectifySteep(pyramid, model, h);
+  if (params_.refine && !refine(pyramid, model, h) && !rectified) return {};
+  if (!rectified) rectifySteep(pyramid, model, h);
   if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
   auto verdict = db_->appearance().verify(pyramid, h, best, canonical, colour);
   if (!verdict.accepted && ownFeaturesMayDecide(verdict, params_) && supportedAgainst(best, h, verdict.undecided))

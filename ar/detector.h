@@ -137,9 +137,11 @@ struct DetectorParams {
 
   // steep cards
   // A fit that shows the card squeezed below this (the cosine of a tilt of
-  // about 57°; 0: never) is fitted again from the frame warped onto the
-  // card's plane (see rectified_look.h) before it is refined and judged.
-  float rectifyBelowSqueeze = 0.55f;
+  // about 50°; 0: never) is fitted again from the frame warped onto the
+  // card's plane (see rectified_look.h) before it is judged. Up to 0.75
+  // (41°) it also ran on cards the first fit placed well, and changed which
+  // of two look-alikes one of them was taken for on the benchmark.
+  float rectifyBelowSqueeze = 0.65f;
   RectifiedLookParams rectified;
 };
 

@@ -14,7 +14,9 @@ std::string ExtractionParams::key() const {
                      pyramidScale, fastThreshold, sharedDistance, sharedNearbyDistance, sharedNearbyPixels,
                      distinctPatchShare, trackPoints, indexTables == 6 && indexBits == 16 ? std::string() : fmt::format(" tables{}/{}", indexTables, indexBits),
                      steepTiltDegrees > 0 ? fmt::format(" steep{}/{}", steepTiltDegrees, steepTiltFeatures) : std::string(),
-                     steeperTiltDegrees > 0 ? fmt::format(" steeper{}/{}", steeperTiltDegrees, steeperTiltFeatures) : std::string(),
+                     steeperTiltDegrees > 0 ? fmt::format(" steeper{}/{}{}", steeperTiltDegrees, steeperTiltFeatures,
+                                                              steeperTiltDirections > 0 ? fmt::format("/{}", steeperTiltDirections) : std::string())
+                                         : std::string(),
                      smearLength > 0 ? fmt::format(" smear{}/{}", smearLength, smearFeatures) : std::string(), sharedSample,
                      sharedCards);
 }
@@ -101,8 +103,9 @@ TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams&
     addView(canonical, params.tiltDegrees, 180.0 * d / params.tiltDirections, params.tiltedFeatures, params, out);
   for (int d = 0; params.steepTiltDegrees > 0 && d < params.tiltDirections && !stop.stop_requested(); ++d)
     addView(canonical, params.steepTiltDegrees, 180.0 * (d + 0.5) / params.tiltDirections, params.steepTiltFeatures, params, out);
-  for (int d = 0; params.steeperTiltDegrees > 0 && d < params.tiltDirections && !stop.stop_requested(); ++d)
-    addView(canonical, params.steeperTiltDegrees, 180.0 * d / params.tiltDirections, params.steeperTiltFeatures, params, out);
+  const int steeperAxes = params.steeperTiltDirections > 0 ? params.steeperTiltDirections : params.tiltDirections;
+  for (int d = 0; params.steeperTiltDegrees > 0 && d < steeperAxes && !stop.stop_requested(); ++d)
+    addView(canonical, params.steeperTiltDegrees, 180.0 * d / steeperAxes, params.steeperTiltFeatures, params, out);
   for (int d = 0; params.smearLength > 0 && d < params.tiltDirections && !stop.stop_requested(); ++d)
     addView(smeared(canonical, params.smearLength, 180.0 * d / params.tiltDirections), 0, 0, params.smearFeatures, params, out);
   out.distinctive.assign(out.points.size(), 1);

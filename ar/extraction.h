@@ -28,12 +28,19 @@ struct ExtractionParams {
   // survive such a squeeze.
   float steepTiltDegrees = 65;
   int steepTiltFeatures = 500;
-  // A third ring, on the first ring's axes (0: none), for cards held at
-  // 65–75°. At 75° × 400 it found 8–11 % more cards tilted 60–75° on the
-  // benchmark, but reported two wrong cards on one seed and lost recall at
-  // 45–60° on another: off.
+  // A third ring (0: none), for cards held at 65–75°: at 72° the squeeze
+  // is a third, and an axis a little off already loses the match, hence
+  // its own count of axes. With the steep fits made again on the card's
+  // plane (see rectified_look.h), 72° × 8 axes × 250 found 7–10 % more
+  // cards tilted 60–75° on the benchmark than without it and 1.6 % more at
+  // 45–60°, but lost 1–3 cards under glare or partly covered on two seeds
+  // (its squeezed views place features less precisely, and pulled some
+  // fits off the card); 75° on the first ring's 4 axes × 400 lost 45–60°
+  // on one seed: off.
   float steeperTiltDegrees = 0;
-  int steeperTiltFeatures = 400;
+  int steeperTiltFeatures = 250;
+  // Its axes, evenly spread from the first ring's first one (0: the first ring's).
+  int steeperTiltDirections = 8;
   // Views smeared as by the camera's motion, this long (canonical pixels,
   // 0: none) in `tiltDirections` directions: a long smear wipes out the
   // corners of the sharp picture, and leaves corners of its own. At 24 ×

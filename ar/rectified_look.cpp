@@ -72,32 +72,63 @@ RectifiedFit fitRectified(const cv::Mat& grey, const TargetModel& model, const c
     const int gx = std::clamp(int(f.points[size_t(j)].x) / kCell, 0, gw - 1), gy = std::clamp(int(f.points[size_t(j)].y) / kCell, 0, gh - 1);
     buckets[size_t(gy * gw + gx)].push_back(j);
   }
+  // Each feature of the warped card matched to the nearest-looking target
+  // feature around where it should be: first around where the rough fit
+  // puts it (far, and only when clearly nearer than any other place's),
+  // then, under the fit that gives, close by.
+  const auto match = [&](const cv::Matx33d& predicted, float r, float ratio, std::vector<cv::Point2f>& src, std::vector<cv::Point2f>& dst) {
+    src.clear();
+    dst.clear();
+    const cv::Matx33d back = predicted.inv();
+    for (int q = 0; q < int(keys.size()); ++q) {
+      const cv::Point2f at = applyHomography(toCanonical, keys[size_t(q)].pt), p = applyHomography(back, at);
+      const float size = float(keys[size_t(q)].size / scale);
+      const auto* dq = reinterpret_cast<const std::uint64_t*>(desc.ptr(q));
+      int best = -1, bestDist = 257, second = 257;
+      const int gx0 = std::max(0, int(p.x - r) / kCell), gx1 = std::min(gw - 1, int(p.x + r) / kCell);
+      const int gy0 = std::max(0, int(p.y - r) / kCell), gy1 = std::min(gh - 1, int(p.y + r) / kCell);
+      for (int gy = gy0; gy <= gy1; ++gy)
+        for (int gx = gx0; gx <= gx1; ++gx)
+          for (int j : buckets[size_t(gy * gw + gx)]) {
+            const cv::Point2f d = f.points[size_t(j)] - p;
+            if (d.x * d.x + d.y * d.y > r * r) continue;
+            if (f.sizes[size_t(j)] > size * 2.2f || f.sizes[size_t(j)] * 2.2f < size) continue;
+            const int dist = hammingDistance(dq, reinterpret_cast<const std::uint64_t*>(f.descriptors.ptr(j)));
+            if (dist >= second) continue;
+            // The same place seen in another training view is no rival.
+            const bool samePlace = best >= 0 && cv::norm(f.points[size_t(j)] - f.points[size_t(best)]) < 8;
+            if (dist < bestDist) {
+              if (!samePlace) second = bestDist;
+              bestDist = dist, best = j;
+            } else if (!samePlace) {
+              second = dist;
+            }
+          }
+      if (best < 0 || bestDist > params.maxDistance || float(bestDist) >= ratio * float(second)) continue;
+      src.push_back(f.points[size_t(best)]);
+      dst.push_back(at);
+    }
+  };
+  // The series' border looks the same turned half round: a fit by it
+  // alone may have the card upside down, so both ways are tried.
+  const cv::Matx33d halfTurn(-1, 0, canonical.width - 1, 0, -1, canonical.height - 1, 0, 0, 1);
   std::vector<cv::Point2f> src, dst;
-  const float r = params.searchRadius;
-  for (int q = 0; q < int(keys.size()); ++q) {
-    const cv::Point2f p = applyHomography(toCanonical, keys[size_t(q)].pt);
-    const float size = float(keys[size_t(q)].size / scale);
-    const auto* dq = reinterpret_cast<const std::uint64_t*>(desc.ptr(q));
-    int best = -1, bestDist = params.maxDistance + 1;
-    const int gx0 = std::max(0, int(p.x - r) / kCell), gx1 = std::min(gw - 1, int(p.x + r) / kCell);
-    const int gy0 = std::max(0, int(p.y - r) / kCell), gy1 = std::min(gh - 1, int(p.y + r) / kCell);
-    for (int gy = gy0; gy <= gy1; ++gy)
-      for (int gx = gx0; gx <= gx1; ++gx)
-        for (int j : buckets[size_t(gy * gw + gx)]) {
-          const cv::Point2f d = f.points[size_t(j)] - p;
-          if (d.x * d.x + d.y * d.y > r * r) continue;
-          if (f.sizes[size_t(j)] > size * 2.2f || f.sizes[size_t(j)] * 2.2f < size) continue;
-          const int dist = hammingDistance(dq, reinterpret_cast<const std::uint64_t*>(f.descriptors.ptr(j)));
-          if (dist < bestDist) bestDist = dist, best = j;
-        }
-    if (best < 0) continue;
-    src.push_back(f.points[size_t(best)]);
-    dst.push_back(p);
+  std::vector<uchar> inl;
+  cv::Mat a;
+  for (const cv::Matx33d& start : {cv::Matx33d::eye(), halfTurn}) {
+    std::vector<cv::Point2f> s, d;
+    std::vector<uchar> i;
+    match(start, params.searchRadius, params.ratio, s, d);
+    if (int(s.size()) < params.minInliers) continue;
+    cv::Mat fit = cv::findHomography(s, d, cv::RANSAC, 2 * params.ransacPixels, i, 1000, 0.995);
+    if (!fit.empty() && cv::countNonZero(i) > out.inliers) out.inliers = cv::countNonZero(i), a = fit;
   }
+  if (a.empty() || out.inliers < params.minInliers) return out;
+  // Then close by under that fit, for a finer one.
+  match(cv::Matx33d(a), params.closeRadius, 1.f, src, dst);
   out.matches = int(src.size());
   if (out.matches < params.minInliers) return out;
-  std::vector<uchar> inl;
-  cv::Mat a = cv::findHomography(src, dst, cv::RANSAC, params.ransacPixels, inl, 1000, 0.995);
+  a = cv::findHomography(src, dst, cv::RANSAC, params.ransacPixels, inl, 1000, 0.995);
   if (a.empty()) return out;
   out.inliers = cv::countNonZero(inl);
   if (out.inliers < params.minInliers) return out;

@@ -21,8 +21,12 @@ struct RectifiedLookParams {
   int features = 500;
   int fastThreshold = 12;
   // Canonical pixels around the place the rough fit gives a feature where
-  // its match is looked for, and the farthest descriptor (Hamming).
-  float searchRadius = 24;
+  // its match is looked for, and how much nearer (Hamming) than any other
+  // place's it must be; then, under the fit those matches give, how close
+  // it must lie. The farthest descriptor (Hamming) either way.
+  float searchRadius = 64;
+  float ratio = 0.9f;
+  float closeRadius = 8;
   int maxDistance = 64;
   // The fit on those matches: its tolerance (canonical pixels), the fewest
   // inliers, and the least share of the card their hull must cover.

@@ -10,12 +10,13 @@
 //           --condition-views=N (per card and hard condition, 0: none) --condition-free=N
 //           --only=LIST (comma-separated: main, and the hard conditions' numbers 0-7 in the order printed; default: all)
 //   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --share=X --candidates=N
-//           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --steeper=DEG,N --smear=PX,N --tables=N --bits=N
+//           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --steeper=DEG,N[,AXES] --smear=PX,N --tables=N --bits=N
 //           --refine-points=N --coarse-refine=N (coarser levels the alignment may fall back on) --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
 //           --stretch=N (grey range below which a frame is stretched, 0: never) --sure-votes=N --frame-fast=N
 //           --agreeing=X (share of a candidate's matches agreeing on turn and scale it needs for a robust fit, 0: no such check)
 //           --half-size=N (features of the second look at half size when nothing was found, 0: none)
 //           --masked-look=N (votes of another target beside the cards found that make a second look around them, 0: never)
+//           --rectify=X (squeeze below which a fit is made again on the frame warped onto the card, 0: never)
 //   output: --no-naive (ours only), --dump=DIR (misses and false reports as pictures)
 //
 // Sampling: tilt 0–60° about a random axis, any turn, the card's image
@@ -151,7 +152,10 @@ Options parse(int argc, char** argv) {
       if (const char* comma = std::strchr(v, ',')) o.extraction.steepTiltFeatures = std::atoi(comma + 1);
     } else if (auto v = value("--steeper=")) {
       o.extraction.steeperTiltDegrees = float(std::atof(v));
-      if (const char* comma = std::strchr(v, ',')) o.extraction.steeperTiltFeatures = std::atoi(comma + 1);
+      if (const char* comma = std::strchr(v, ',')) {
+        o.extraction.steeperTiltFeatures = std::atoi(comma + 1);
+        if (const char* axes = std::strchr(comma + 1, ',')) o.extraction.steeperTiltDirections = std::atoi(axes + 1);
+      }
     } else if (auto v = value("--tilted=")) {
       o.extraction.tiltedFeatures = std::atoi(v);
     } else if (auto v = value("--levels=")) {
@@ -174,6 +178,8 @@ Options parse(int argc, char** argv) {
       o.detector.minAgreeingShare = float(std::atof(v));
     } else if (auto v = value("--half-size=")) {
       o.detector.halfSizeFeatures = std::atoi(v);
+    } else if (auto v = value("--rectify=")) {
+      o.detector.rectifyBelowSqueeze = float(std::atof(v));
     } else if (auto v = value("--stretch=")) {
       o.detector.stretchBelow = std::atoi(v);
     } else if (a == "--no-naive") {
