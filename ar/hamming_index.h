@@ -12,6 +12,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "ar/large_pages.h"
+
 namespace ar {
 
 struct HammingIndexParams {
@@ -86,11 +88,13 @@ class HammingIndex {
 
   HammingIndexParams params_;
   int count_ = 0;
-  std::vector<std::uint64_t> words_;  // 4 per entry
+  template <class T>
+  using Large = std::vector<T, LargePageAllocator<T>>;
+  Large<std::uint64_t> words_;  // 4 per entry
   std::vector<int> labels_;
   std::vector<std::vector<std::uint8_t>> bits_;        // per table: the bit positions of its key
-  std::vector<std::vector<std::uint32_t>> offsets_;    // per table: bucket start, 2^bits + 1
-  std::vector<std::vector<std::uint32_t>> members_;    // per table: entries sorted by bucket
+  std::vector<Large<std::uint32_t>> offsets_;          // per table: bucket start, 2^bits + 1
+  std::vector<Large<std::uint32_t>> members_;          // per table: entries sorted by bucket
   std::vector<std::vector<std::uint64_t>> occupied_;   // per table: a bit per bucket, set when it holds any
   bool knowsEmpty_ = false;                             // whether occupied_ is kept
 };
