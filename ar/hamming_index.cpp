@@ -94,6 +94,7 @@ void HammingIndex::build(const cv::Mat& descriptors, std::vector<int> labels, Ha
   bits_.assign(size_t(params_.tables), {});
   offsets_.assign(size_t(params_.tables), {});
   members_.assign(size_t(params_.tables), {});
+  slotWords_.assign(size_t(params_.tables), {});
   occupied_.assign(size_t(params_.tables), {});
   const std::uint32_t buckets = 1u << params_.bitsPerKey;
   // The bits that tell an empty bucket pay while they stay in cache: in an
@@ -114,11 +115,16 @@ void HammingIndex::build(const cv::Mat& descriptors, std::vector<int> labels, Ha
     mem.assign(size_t(count_), 0);
     std::vector<std::uint32_t> fill(off.begin(), off.end() - 1);
     for (int i = 0; i < count_; ++i) mem[fill[keys[size_t(i)]]++] = std::uint32_t(i);
+    auto& words = slotWords_[size_t(t)];
+    words.resize(size_t(count_) * 4);
+    for (size_t j = 0; j < mem.size(); ++j) std::memcpy(&words[j * 4], &words_[size_t(mem[j]) * 4], 32);
     if (!knowsEmpty) continue;
     auto& held = occupied_[size_t(t)];
     held.assign((buckets + 63) / 64, 0);
     for (int i = 0; i < count_; ++i) held[keys[size_t(i)] >> 6] |= std::uint64_t(1) << (keys[size_t(i)] & 63);
   }
+  // Lookups read the tables' own copies.
+  words_ = {};
 }
 
 std::uint32_t HammingIndex::key(const std::uint64_t* d, int table) const {
@@ -156,15 +162,10 @@ void HammingIndex::resolve(Probe* probes, int count) const {
     const auto& off = offsets_[p.table];
     p.begin = off[p.key];
     p.end = off[p.key + 1];
-    if (p.begin < p.end) __builtin_prefetch(&members_[p.table][p.begin]);
-  }
-}
-
-void HammingIndex::fetch(const Probe* probes, int count) const {
-  for (int i = 0; i < count; ++i) {
-    const Probe& p = probes[i];
-    const auto& mem = members_[p.table];
-    for (std::uint32_t j = p.begin; j < p.end; ++j) __builtin_prefetch(&words_[size_t(mem[j]) * 4]);
+    if (p.begin == p.end) continue;
+    __builtin_prefetch(&members_[p.table][p.begin]);
+    const std::uint64_t* words = slotWords_[p.table].data();
+    for (std::uint32_t j = p.begin; j < p.end; j += 2) __builtin_prefetch(words + size_t(j) * 4);
   }
 }
 
@@ -172,11 +173,9 @@ template <class Visit>
 void HammingIndex::visit(const std::uint64_t* d, const Probe* probes, int count, Visit&& visitor) const {
   for (int i = 0; i < count; ++i) {
     const Probe& p = probes[i];
-    const auto& mem = members_[p.table];
-    for (std::uint32_t j = p.begin; j < p.end; ++j) {
-      std::uint32_t e = mem[j];
-      visitor(int(e), hammingDistance(d, &words_[size_t(e) * 4]));
-    }
+    const std::uint32_t* mem = members_[p.table].data();
+    const std::uint64_t* words = slotWords_[p.table].data();
+    for (std::uint32_t j = p.begin; j < p.end; ++j) visitor(int(mem[j]), hammingDistance(d, words + size_t(j) * 4));
   }
 }
 
@@ -234,11 +233,10 @@ void HammingIndex::forEachQuery(const cv::Mat& descriptors, PerQuery&& perQuery)
   const int rows = descriptors.rows;
   if (count_ == 0 || rows == 0) return;
   CV_Assert(descriptors.type() == CV_8U && descriptors.cols == 32);
-  // A pipeline four queries deep: while one query is measured, the next
-  // one's entries, the one after's bucket members and the one after that's
-  // bucket bounds are on their way from memory, so their cache misses
-  // overlap instead of following one another.
-  constexpr int kDepth = 4;
+  // A pipeline three queries deep: while one query is measured, the next
+  // one's buckets and the one after's bucket bounds are on their way from
+  // memory, so their cache misses overlap instead of following one another.
+  constexpr int kDepth = 3;
   std::vector<Probe> buffers(kDepth * size_t(kMaxProbes));
   Probe* probes[kDepth];
   std::uint64_t d[kDepth][4];
@@ -250,14 +248,11 @@ void HammingIndex::forEachQuery(const cv::Mat& descriptors, PerQuery&& perQuery)
     count[slot] = locate(d[slot], probes[slot]);
   };
   auto resolveRow = [&](int q) { resolve(probes[q % kDepth], count[q % kDepth]); };
-  auto fetchRow = [&](int q) { fetch(probes[q % kDepth], count[q % kDepth]); };
-  for (int q = 0; q < std::min(rows, 3); ++q) locateRow(q);
-  for (int q = 0; q < std::min(rows, 2); ++q) resolveRow(q);
-  fetchRow(0);
+  for (int q = 0; q < std::min(rows, 2); ++q) locateRow(q);
+  resolveRow(0);
   for (int q = 0; q < rows; ++q) {
-    if (q + 1 < rows) fetchRow(q + 1);
-    if (q + 2 < rows) resolveRow(q + 2);
-    if (q + 3 < rows) locateRow(q + 3);
+    if (q + 1 < rows) resolveRow(q + 1);
+    if (q + 2 < rows) locateRow(q + 2);
     const int cur = q % kDepth;
     perQuery(q, [&](auto&& visitor) { visit(d[cur], probes[cur], count[cur], visitor); });
   }

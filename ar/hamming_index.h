@@ -12,6 +12,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "ar/large_pages.h"
+
 namespace ar {
 
 struct HammingIndexParams {
@@ -72,10 +74,8 @@ class HammingIndex {
   std::vector<std::uint8_t> chooseBits(std::mt19937& gen) const;
   std::uint32_t key(const std::uint64_t* d, int table) const;
   int locate(const std::uint64_t* d, Probe* probes) const;
-  // Reads the buckets' bounds and fetches their members ahead.
+  // Reads the buckets' bounds and fetches their members and descriptors ahead.
   void resolve(Probe* probes, int count) const;
-  // Fetches the members' descriptors ahead.
-  void fetch(const Probe* probes, int count) const;
   template <class Visit>
   void visit(const std::uint64_t* d, const Probe* probes, int count, Visit&& visitor) const;
   template <class Visit>
@@ -86,11 +86,16 @@ class HammingIndex {
 
   HammingIndexParams params_;
   int count_ = 0;
-  std::vector<std::uint64_t> words_;  // 4 per entry
+  template <class T>
+  using Large = std::vector<T, LargePageAllocator<T>>;
+  Large<std::uint64_t> words_;  // 4 per entry, while building
   std::vector<int> labels_;
   std::vector<std::vector<std::uint8_t>> bits_;        // per table: the bit positions of its key
-  std::vector<std::vector<std::uint32_t>> offsets_;    // per table: bucket start, 2^bits + 1
-  std::vector<std::vector<std::uint32_t>> members_;    // per table: entries sorted by bucket
+  std::vector<Large<std::uint32_t>> offsets_;          // per table: bucket start, 2^bits + 1
+  std::vector<Large<std::uint32_t>> members_;          // per table: entries sorted by bucket
+  // Per table: its members' descriptors in the same order, so that a
+  // bucket's are read in one run rather than gathered from all over.
+  std::vector<Large<std::uint64_t>> slotWords_;
   std::vector<std::vector<std::uint64_t>> occupied_;   // per table: a bit per bucket, set when it holds any
   bool knowsEmpty_ = false;                             // whether occupied_ is kept
 };

@@ -11,8 +11,12 @@
 //                      Reports the share of lookups whose nearest entry
 //                      within matching distance is the true nearest (by
 //                      exhaustive search: `recall`; `recall_close` for
-//                      those 40 bits or nearer), and the entries measured
-//                      per lookup (`candidates`). BM_SeriesLookup/N/0: the
+//                      those 40 bits or nearer), the votes the detector
+//                      would take as the exhaustive search gives them
+//                      (nearest vs nearest of another card: `votes_kept`,
+//                      and `votes_other` for votes it would not give), and
+//                      the entries measured per lookup (`candidates`).
+//                      BM_SeriesLookup/N/0: the
 //                      same with the key of the 35 cards kept at every size.
 //   BM_AppearanceCheck/N the final appearance check of views of the real
 //                      cards, in a series of N cards: the real ones, then
@@ -122,9 +126,12 @@ void BM_DesignLookup(benchmark::State& state) {
 // the true nearest distance of each descriptor of the first frames.
 struct Series {
   ar::HammingIndex index;
-  std::vector<std::vector<int>> truth;  // per frame, per descriptor
+  struct Truth {
+    int nearest = 256, label = -1, other = 256;  // other: the nearest of another label
+  };
+  std::vector<std::vector<Truth>> truth;  // per frame, per descriptor
 
-  Series(int entries, bool scaled) {
+  Series(int entries, const ar::HammingIndexParams& params) {
     const auto& s = setup();
     const cv::Mat& base = s.distinctive;
     cv::Mat all(entries, 32, CV_8U);
@@ -141,27 +148,48 @@ struct Series {
         for (int bit = 0; bit < 8; ++bit)
           if (rng.uniform(0, 4) == 0) d[byte] ^= std::uint8_t(1u << bit);
     }
-    ar::HammingIndexParams params;
-    params.growWithSize = scaled;
     index.build(all, labels, params);
+    // The truth is the same whatever the index: found once per size.
+    static std::map<int, std::vector<std::vector<Truth>>> known;
+    if (auto k = known.find(entries); k != known.end()) {
+      truth = k->second;
+      return;
+    }
     for (size_t f = 0; f < std::min<size_t>(2, s.frames.size()); ++f) {
       const cv::Mat& q = s.frames[f];
-      std::vector<int> nearest(static_cast<size_t>(q.rows), 256);
+      std::vector<Truth> nearest(static_cast<size_t>(q.rows));
       for (int r = 0; r < q.rows; ++r) {
         const auto* a = reinterpret_cast<const std::uint64_t*>(q.ptr(r));
-        int best = 256;
-        for (int e = 0; e < entries; ++e) best = std::min(best, ar::hammingDistance(a, reinterpret_cast<const std::uint64_t*>(all.ptr(e))));
-        nearest[size_t(r)] = best;
+        Truth& t = nearest[size_t(r)];
+        for (int e = 0; e < entries; ++e) {
+          const int d = ar::hammingDistance(a, reinterpret_cast<const std::uint64_t*>(all.ptr(e)));
+          if (d < t.nearest) {
+            if (labels[size_t(e)] != t.label) t.other = t.nearest;
+            t.nearest = d, t.label = labels[size_t(e)];
+          } else if (d < t.other && labels[size_t(e)] != t.label) {
+            t.other = d;
+          }
+        }
       }
       truth.push_back(std::move(nearest));
     }
+    known[entries] = truth;
   }
 };
+
+// What the detector takes for a vote: the nearest within matching
+// distance, clearly nearer than the nearest of another label.
+constexpr float kRatio = 0.85f;
+int voteOf(int nearest, int label, int other) {
+  return nearest <= kMatchDistance && float(nearest) < kRatio * float(other) ? label : -1;
+}
 
 const Series& series(int entries, bool scaled) {
   static std::map<std::pair<int, bool>, std::unique_ptr<Series>> made;
   auto& s = made[{entries, scaled}];
-  if (!s) s = std::make_unique<Series>(entries, scaled);
+  ar::HammingIndexParams params;
+  params.growWithSize = scaled;
+  if (!s) s = std::make_unique<Series>(entries, params);
   return *s;
 }
 
@@ -180,13 +208,21 @@ void BM_SeriesLookup(benchmark::State& state) {
   }
   // Recall of the true nearest, for those within matching distance, and
   // for the close ones (most true matches).
-  int matter = 0, found = 0, close = 0, foundClose = 0;
+  int matter = 0, found = 0, close = 0, foundClose = 0, votes = 0, sameVotes = 0, otherVotes = 0;
   double candidates = 0;
   for (size_t f = 0; f < series.truth.size(); ++f) {
     series.index.nearestLabelsAll(s.frames[f], 4, hits, counts);
     for (int r = 0; r < s.frames[f].rows; ++r) {
       candidates += series.index.candidateCount(s.frames[f].ptr(r));
-      const int truth = series.truth[f][size_t(r)];
+      const auto& t = series.truth[f][size_t(r)];
+      const int n = counts[size_t(r)];
+      const ar::HammingIndex::Hit* h = &hits[size_t(r) * 4];
+      const int vote = n == 0 ? -1 : voteOf(h[0].distance, series.index.label(h[0].entry), n > 1 ? h[1].distance : 256);
+      const int trueVote = voteOf(t.nearest, t.label, t.other);
+      votes += trueVote >= 0;
+      sameVotes += trueVote >= 0 && vote == trueVote;
+      otherVotes += vote >= 0 && vote != trueVote;
+      const int truth = t.nearest;
       if (truth > kMatchDistance) continue;
       const bool hit = counts[size_t(r)] > 0 && hits[size_t(r) * 4].distance == truth;
       ++matter;
@@ -202,6 +238,10 @@ void BM_SeriesLookup(benchmark::State& state) {
   state.counters["recall"] = matter ? double(found) / matter : 0;
   state.counters["recall_close"] = close ? double(foundClose) / close : 0;
   state.counters["candidates"] = rows ? candidates / rows : 0;
+  // Of the votes an exhaustive search casts, the share the index casts
+  // alike, and the votes it casts that the exhaustive search does not.
+  state.counters["votes_kept"] = votes ? double(sameVotes) / votes : 0;
+  state.counters["votes_other"] = votes ? double(otherVotes) / votes : 0;
   state.counters["us_per_lookup"] = benchmark::Counter(double(lookups) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
