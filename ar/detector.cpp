@@ -52,7 +52,50 @@ double sharedArea(const std::array<cv::Point2f, 4>& a, const std::array<cv::Poin
   return std::max(0.f, cv::intersectConvexConvex(va, vb, inter, true));
 }
 
+// Two fits of one place: they share at least half of what they cover together.
+bool samePlaceOf(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
+  double shared = sharedArea(a, b);
+  return shared >= 0.5 * (quadArea(a) + quadArea(b) - shared);
+}
+
+// The share of `quad` out of a frame of `frame` size or under the cards of
+// `found` (other than at its own place); overlaps among those counted twice.
+double hiddenShare(const std::array<cv::Point2f, 4>& quad, cv::Size frame, const std::vector<Detection>& found) {
+  const double area = quadArea(quad);
+  if (area <= 0) return 1;
+  const float w = float(frame.width), h = float(frame.height);
+  double hidden = 1 - sharedArea(quad, {{{0, 0}, {w, 0}, {w, h}, {0, h}}}) / area;
+  for (auto& d : found)
+    if (!samePlaceOf(quad, d.corners)) hidden += sharedArea(quad, d.corners) / area;
+  return std::min(1.0, hidden);
+}
+
 }  // namespace
+
+bool outweighedAt(int target, const std::array<cv::Point2f, 4>& quad, int inliers, const std::vector<RefusedPlace>& refused) {
+  return std::any_of(refused.begin(), refused.end(),
+                     [&](const RefusedPlace& r) { return r.target != target && r.inliers > inliers && samePlaceOf(quad, r.quad); });
+}
+
+double cardShapeError(const cv::Matx33d& pictureToFrame, cv::Size picture, cv::Size frame) {
+  if (picture.width <= 0 || frame.width <= 0) return std::numeric_limits<double>::infinity();
+  // In frame widths about the frame's centre, from the picture in picture widths.
+  const double w = frame.width, pw = picture.width;
+  const cv::Matx33d toCentre(1 / w, 0, -0.5 * (frame.width - 1) / w, 0, 1 / w, -0.5 * (frame.height - 1) / w, 0, 0, 1);
+  const cv::Matx33d fromWidths(pw, 0, 0, 0, pw, 0, 0, 0, 1);
+  const cv::Matx33d h = toCentre * pictureToFrame * fromWidths;
+  double best = std::numeric_limits<double>::infinity();
+  constexpr int kSteps = 32;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double f = kShapeFocalMin * std::pow(kShapeFocalMax / kShapeFocalMin, double(i) / kSteps);
+    const cv::Vec3d a(h(0, 0) / f, h(1, 0) / f, h(2, 0)), b(h(0, 1) / f, h(1, 1) / f, h(2, 1));
+    const double na = cv::norm(a), nb = cv::norm(b);
+    if (!(na > 0) || !(nb > 0)) continue;
+    const double error = std::max(std::abs(a.dot(b)) / (na * nb), std::abs(std::log(na / nb)));
+    best = std::min(best, error);
+  }
+  return best;
+}
 
 Detector::Detector(std::shared_ptr<const TargetDatabase> database, DetectorParams params)
     : db_(std::move(database)), params_(params) {
@@ -264,6 +307,10 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
     size_t foundBefore;
   };
   std::vector<Refused> refused;
+  // Every place the appearance check refused, and which cards of `out` its
+  // verdict did not settle but the cards' own features did.
+  std::vector<RefusedPlace> refusedPlaces;
+  std::vector<bool> settledByFeatures(out.size(), false);
   const int topVotes = order.empty() ? 0 : votes[size_t(order[0])];
   auto landsOnFoundCard = [&](const std::vector<Match>& ms, int candidateVotes, const std::vector<Detection>& found,
                               const std::vector<size_t>& foundTrace) {
@@ -382,17 +429,23 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
     if (!plausibleQuad(quad, grey.size())) continue;
     trace_[traceIndex].reached = Stage::Appearance;
     trace_[traceIndex].inliers = inliers;
+    if (hiddenShare(quad, grey.size(), out) >= params_.shapeCheckHidden &&
+        cardShapeError(h * model.pictureToCanonical, model.pictureSize, grey.size()) > params_.maxShapeError)
+      continue;
     AppearanceVerdict verdict;
+    bool byFeatures = false;
     if (params_.verify) {
       // Another card found overlapping it: judged on the whole card, then
       // on what that card leaves in view.
       auto over = coveringCards(quad, out, overlapping);
-      verdict = judge(pyramid, colour, t, h, inliers, {}, over.empty());
-      if (!verdict.accepted && !over.empty()) verdict = judge(pyramid, colour, t, h, inliers, over, false);
+      const bool featuresMayDecide = !outweighedAt(t, quad, inliers, refusedPlaces);
+      verdict = judge(pyramid, colour, t, h, inliers, {}, over.empty(), featuresMayDecide, &byFeatures);
+      if (!verdict.accepted && !over.empty()) verdict = judge(pyramid, colour, t, h, inliers, over, false, featuresMayDecide, &byFeatures);
       timings_.verification += ms(tg2, Clock::now());
       trace_[traceIndex].self = verdict.self;
       trace_[traceIndex].other = verdict.margin;
       if (!verdict.accepted) {
+        refusedPlaces.push_back({t, quad, inliers});
         if (overlapping < 0) refused.push_back({t, h, inliers, traceIndex, out.size()});
         continue;
       }
@@ -410,12 +463,14 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
       trace_[outTrace[size_t(overlapping)]].reached = Stage::Overlap;
       held = std::move(d);
       outTrace[size_t(overlapping)] = traceIndex;
+      settledByFeatures[size_t(overlapping)] = byFeatures;
       trace_[traceIndex].reached = Stage::Accepted;
       continue;
     }
     trace_[traceIndex].reached = Stage::Accepted;
     out.push_back(std::move(d));
     outTrace.push_back(traceIndex);
+    settledByFeatures.push_back(byFeatures);
   }
   // A card refused before the card lying over part of it was found: judged
   // again on what that card leaves in view.
@@ -427,7 +482,9 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
     auto over = coveringCards(quad, out, -1);
     if (over.empty()) continue;
     auto tv = Clock::now();
-    AppearanceVerdict verdict = judge(pyramid, colour, r.target, r.h, r.inliers, over, false);
+    bool byFeatures = false;
+    AppearanceVerdict verdict =
+        judge(pyramid, colour, r.target, r.h, r.inliers, over, false, !outweighedAt(r.target, quad, r.inliers, refusedPlaces), &byFeatures);
     timings_.verification += ms(tv, Clock::now());
     trace_[r.traceIndex].self = verdict.self;
     trace_[r.traceIndex].other = verdict.margin;
@@ -439,7 +496,16 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
     trace_[r.traceIndex].reached = CandidateTrace::Stage::Accepted;
     out.push_back(std::move(d));
     outTrace.push_back(r.traceIndex);
+    settledByFeatures.push_back(byFeatures);
   }
+  // A card settled by its own features before a candidate with more
+  // inliers was refused at its place: withdrawn (see `outweighedAt`).
+  for (size_t i = out.size(); i-- > found.size();)
+    if (settledByFeatures[i] && outweighedAt(out[i].target, out[i].corners, out[i].inliers, refusedPlaces)) {
+      trace_[outTrace[i]].reached = CandidateTrace::Stage::Appearance;
+      out.erase(out.begin() + std::ptrdiff_t(i));
+      outTrace.erase(outTrace.begin() + std::ptrdiff_t(i));
+    }
   const auto loopEnd = Clock::now();
   timings_.geometry = ms(loopStart, loopEnd) - timings_.refinement - timings_.verification;
   if (out.empty() && params_.designPass && !db_->designIndex().empty()) {
@@ -508,10 +574,7 @@ int Detector::guidedMatches(const TargetModel& model, const cv::Matx33d& h, bool
   return count;
 }
 
-bool Detector::samePlace(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
-  double shared = sharedArea(a, b);
-  return shared >= 0.5 * (quadArea(a) + quadArea(b) - shared);
-}
+bool Detector::samePlace(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) { return samePlaceOf(a, b); }
 
 std::vector<std::array<cv::Point2f, 4>> Detector::coveringCards(const std::array<cv::Point2f, 4>& quad, const std::vector<Detection>& found,
                                                                  int except) {
@@ -524,16 +587,21 @@ std::vector<std::array<cv::Point2f, 4>> Detector::coveringCards(const std::array
 }
 
 AppearanceVerdict Detector::judge(const std::vector<cv::Mat>& pyramid, const cv::Mat& colour, int target, const cv::Matx33d& h,
-                                  int inliers, const std::vector<std::array<cv::Point2f, 4>>& covered, bool alone) const {
+                                  int inliers, const std::vector<std::array<cv::Point2f, 4>>& covered, bool alone,
+                                  bool featuresMayDecide, bool* byFeatures) const {
   const TargetModel& model = db_->targets()[size_t(target)];
   AppearanceVerdict verdict = db_->appearance().verify(pyramid, h, target, model.grey.size(), colour, covered);
-  // A finger or a glare can make a few telling cells side with another
-  // card; the card's own features then settle it, when they are many. Not
-  // for a card overlapping another found card: its fit may have taken that
-  // card's share of the series' design.
-  if (!verdict.accepted && alone && inliers >= params_.supportInliers && ownFeaturesMayDecide(verdict, params_) &&
-      supportedAgainst(target, h, verdict.undecided))
+  // A finger, a glare or a card lying over the telling part can make the
+  // few telling cells left side with another card; the card's own features
+  // then settle it, when they are many. Not on the whole of a card that
+  // another found card overlaps: its fit may have taken that card's share
+  // of the series' design; on what that card leaves in view, its features
+  // there are counted alone.
+  if (!verdict.accepted && featuresMayDecide && (alone || !covered.empty()) && inliers >= params_.supportInliers &&
+      ownFeaturesMayDecide(verdict, params_) && supportedAgainst(target, h, verdict.undecided, covered)) {
     verdict.accepted = true;
+    if (byFeatures) *byFeatures = true;
+  }
   return verdict;
 }
 
@@ -542,13 +610,22 @@ bool ownFeaturesMayDecide(const AppearanceVerdict& verdict, const DetectorParams
          (verdict.margin >= 0 || verdict.shared >= params.supportMinShared);
 }
 
-bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others) const {
+bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others,
+                                const std::vector<std::array<cv::Point2f, 4>>& covered) const {
   // Each card's own features, placed where that card would show them under
   // this pose: the card in the frame has most of its features found there,
-  // another card only chance ones.
+  // another card only chance ones. Those on a card lying over it are that
+  // card's, whatever they match.
   const auto& models = db_->targets();
+  std::vector<cv::Point2f> at;
   auto support = [&](int t) {
-    return guidedMatches(models[size_t(t)], canonicalToFrame, true, params_.supportRadius, params_.supportDistance, nullptr, nullptr);
+    if (covered.empty())
+      return guidedMatches(models[size_t(t)], canonicalToFrame, true, params_.supportRadius, params_.supportDistance, nullptr, nullptr);
+    at.clear();
+    guidedMatches(models[size_t(t)], canonicalToFrame, true, params_.supportRadius, params_.supportDistance, nullptr, &at);
+    return int(std::count_if(at.begin(), at.end(), [&](cv::Point2f p) {
+      return std::none_of(covered.begin(), covered.end(), [&](auto& q) { return insideConvexQuad(q, p); });
+    }));
   };
   const int own = support(target);
   if (own < params_.supportMatches) return false;

@@ -143,6 +143,18 @@ struct DetectorParams {
   // of two look-alikes one of them was taken for on the benchmark.
   float rectifyBelowSqueeze = 0.65f;
   RectifiedLookParams rectified;
+  // cards partly hidden
+  // A fit whose corners no camera could see as a card (see
+  // `cardShapeError`) is not judged when at least `shapeCheckHidden` of it
+  // lies out of the frame or under cards found: made from a part of the
+  // card, it can be right there and bent elsewhere. On the benchmark's
+  // three seeds, of the right cards reported more than 20 px off their
+  // place (most of them partly under another card or out of the frame), 12
+  // in 27 were above 0.08, of 3425 placed right one (19.5 px off). A small
+  // or glared card in full view can have a fit as bent, and still be
+  // placed well enough: not checked.
+  float maxShapeError = 0.08f;
+  float shapeCheckHidden = 0.15f;
 };
 
 // Timings of the last detect() call, milliseconds.
@@ -166,11 +178,45 @@ struct CandidateTrace {
 // washed-out picture); else `grey` itself.
 cv::Mat stretchContrast(const cv::Mat& grey, int below);
 
+// A candidate the appearance check refused: which target, where, on how many inliers.
+struct RefusedPlace {
+  int target = -1;
+  std::array<cv::Point2f, 4> quad{};
+  int inliers = 0;
+};
+
+// Whether another target's candidate with more inliers than `inliers` was
+// refused at the place of `quad`: the fit of a look-alike card shifted
+// onto the card really there finds many of its own features, and the
+// card really there, judged unsure, has more. Then the own features of
+// `target` must not decide.
+bool outweighedAt(int target, const std::array<cv::Point2f, 4>& quad, int inliers, const std::vector<RefusedPlace>& refused);
+
 // Whether an appearance verdict that did not accept the card may still be
 // settled by the card's own distinctive features (see `supportInliers`):
 // it looks like the series, the likeness is not clearly against the card,
 // and where it leans against it, the shared design lines up.
 bool ownFeaturesMayDecide(const AppearanceVerdict& verdict, const DetectorParams& params);
+
+// Whether a fit could be a flat rectangular card seen through a camera.
+// A fit made from the features of a small part of a card (the rest out of
+// the frame or under another card) can be right on that part and bent
+// everywhere else: its far corners then describe no rectangle any camera
+// could see. Under a pinhole camera whose principal point is the frame's
+// centre, the fit's first two columns, taken back through the camera, are
+// the card's two axes in space: at right angles and of one length, for
+// some focal length of a real camera.
+
+// Focal lengths tried, in frame widths: fields of view of about 37–100°.
+constexpr double kShapeFocalMin = 0.4, kShapeFocalMax = 1.5;
+
+// How far `pictureToFrame` (the card's picture pixels → frame pixels, the
+// picture's pixels square) is from a rectangle of the picture's shape seen
+// by such a camera: the smallest, over the focal lengths tried, of the
+// larger of the cosine between the card's axes and the log of their
+// lengths' ratio. About 0 for a card in view, whatever its pose.
+double cardShapeError(const cv::Matx33d& pictureToFrame, cv::Size picture, cv::Size frame);
+
 
 class Detector {
  public:
@@ -215,13 +261,21 @@ class Detector {
   // and appends the pairs (canonical, frame) when asked.
   int guidedMatches(const TargetModel& model, const cv::Matx33d& h, bool distinctiveOnly, int radius, int maxDistance,
                     std::vector<cv::Point2f>* src, std::vector<cv::Point2f>* dst) const;
-  bool supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others) const;
+  // Whether the target's own distinctive features, found under the pose
+  // (outside the cards of `covered`), outnumber those of each of `others`.
+  bool supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others,
+                        const std::vector<std::array<cv::Point2f, 4>>& covered = {}) const;
   // The appearance check, then the card's own features when it looks like
   // the series but cannot be told from some cards. `covered`: cards found
-  // lying over part of it; `alone`: no other found card overlaps it (else
-  // the appearance check alone decides).
+  // lying over part of it (judged on what they leave in view, features
+  // included); `alone`: no other found card overlaps it. On the whole of a
+  // card that another found card overlaps, the appearance check alone
+  // decides. `featuresMayDecide`: false where a candidate with more
+  // inliers was refused at the same place (see `outweighedAt`);
+  // `byFeatures`, when given, is set to whether the features decided.
   AppearanceVerdict judge(const std::vector<cv::Mat>& pyramid, const cv::Mat& colour, int target, const cv::Matx33d& h, int inliers,
-                          const std::vector<std::array<cv::Point2f, 4>>& covered, bool alone) const;
+                          const std::vector<std::array<cv::Point2f, 4>>& covered, bool alone, bool featuresMayDecide = true,
+                          bool* byFeatures = nullptr) const;
   // Two fits of one place (rather than two cards, one partly over the other).
   static bool samePlace(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b);
   // The corners of the cards of `found` (but `except`) that lie over part of `quad`.

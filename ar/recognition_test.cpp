@@ -112,17 +112,24 @@ TEST(RecognitionOverlap, APieceOfAnotherCardOnAFoundCardDoesNotReportIt) {
   EXPECT_NE(second->reached, CandidateTrace::Stage::Accepted);
 }
 
-TEST(RecognitionOccluded, ACardWhoseTellingPartIsPartlyCoveredByAnotherIsFoundByItsOwnFeatures) {
-  // Card 0 with card 1's picture over the right half of its portrait, in
-  // the same place (as a finger can happen to look like another card
-  // there): those cells side with card 1, so the likeness alone cannot
-  // tell the two apart; card 0's own features, found all over the rest,
-  // settle it, and card 1 is not reported.
+// Card 0 with card 1's picture over the right half of its portrait, in the
+// same place (as a finger can happen to look like another card there):
+// those cells side with card 1, so the likeness alone cannot tell the two
+// apart.
+cv::Mat cardZeroWithCardOnesPortraitHalf() {
   const auto& a = standInPictures()[0];
   const auto& b = standInPictures()[1];
   cv::Mat composed = a.bgr.clone();
   cv::Rect part(a.bgr.cols / 2, a.bgr.rows * 3 / 20, a.bgr.cols * 2 / 5, a.bgr.rows / 2);
   b.bgr(part).copyTo(composed(part));
+  return composed;
+}
+
+TEST(RecognitionOccluded, ACardWhoseTellingPartIsPartlyCoveredByAnotherIsFoundByItsOwnFeatures) {
+  // Card 0's own features, found all over the rest, settle it, and card 1
+  // is not reported.
+  const auto& a = standInPictures()[0];
+  const cv::Mat composed = cardZeroWithCardOnesPortraitHalf();
   cv::Matx33d h = placementHomography({2.0, 20, 15, {0, 0}}, a.bgr.size());
   cv::Mat frame = clutter(33);
   drawPicture(frame, composed, h);
@@ -239,7 +246,8 @@ struct CoveredScene {
   cv::Mat frame;
 };
 
-CoveredScene coveredScene(double grow, double slideX, double slideY) {
+// `under`: what card 0 shows (default: its picture).
+CoveredScene coveredScene(double grow, double slideX, double slideY, const cv::Mat& under = {}) {
   const auto& a = standInPictures()[0];
   const auto& b = standInPictures()[3];
   CoveredScene s;
@@ -249,7 +257,7 @@ CoveredScene coveredScene(double grow, double slideX, double slideY) {
                     a.bgr.rows * slideY, 0, 0, 1);
   s.over = s.under * slide;
   s.frame = clutter(77);
-  drawPicture(s.frame, a.bgr, s.under);
+  drawPicture(s.frame, under.empty() ? a.bgr : under, s.under);
   drawPicture(s.frame, b.bgr, s.over);
   return s;
 }
@@ -285,6 +293,20 @@ TEST(RecognitionCovered, ACardLeftFewFeaturesByTheCardOnTopIsFoundByTheMaskedLoo
   DetectorParams masked = oneLook;
   masked.maskedLookVotes = 8;
   expectBothCards(Detector(standInDatabase(), masked).detect(s.frame), s);
+}
+
+TEST(RecognitionCovered, ACardLeftUnsureBesideTheCardOnTopIsFoundByItsOwnFeaturesThere) {
+  // Card 3 lies over card 0's lower right quarter; what it leaves of card
+  // 0's portrait sides half with card 1, so the likeness cannot tell them
+  // apart. Card 0's own features beside card 3 settle it (those on card 3
+  // are card 3's, whatever they match), and card 1 is not reported.
+  CoveredScene s = coveredScene(1.0, 0.5, 0.5, cardZeroWithCardOnesPortraitHalf());
+  DetectorParams strict;
+  strict.supportInliers = 1 << 20;
+  auto byLikeness = Detector(standInDatabase(), strict).detect(s.frame);
+  ASSERT_TRUE(std::none_of(byLikeness.begin(), byLikeness.end(), [](auto& d) { return d.target == 0; }))
+      << "the likeness alone finds card 0: the fixture no longer needs the features to decide";
+  expectBothCards(Detector(standInDatabase()).detect(s.frame), s);
 }
 
 // The masked second look costs a full detection: it is made for the votes
@@ -345,6 +367,63 @@ TEST(RecognitionSupport, OwnFeaturesDecideOnlyWhereTheLikenessAndTheSharedDesign
     v.margin = c.margin;
     v.shared = c.shared;
     EXPECT_EQ(ownFeaturesMayDecide(v, DetectorParams{}), c.mayDecide) << c.margin << " " << c.shared;
+  }
+}
+
+// A look-alike card's fit shifted onto the card really there can find many
+// of its own features there; when that card's own candidate, with more
+// inliers, was refused at the same place, the look-alike's features must
+// not decide.
+TEST(RecognitionSupport, OwnFeaturesDoNotDecideWhereACandidateWithMoreInliersWasRefused) {
+  using Quad = std::array<cv::Point2f, 4>;
+  auto square = [](float x, float y, float side) { return Quad{{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}}; };
+  const Quad here = square(100, 100, 200);
+  struct Case {
+    const char* what;
+    RefusedPlace refused;
+    bool outweighed;
+  };
+  const Case cases[] = {
+      {"another card, more inliers, same place", {2, square(120, 110, 200), 150}, true},
+      {"another card, fewer inliers, same place", {2, square(120, 110, 200), 90}, false},
+      {"another card, as many inliers", {2, here, 100}, false},
+      {"the same card, more inliers", {5, square(120, 110, 200), 150}, false},
+      {"another card, more inliers, beside it", {2, square(260, 100, 200), 150}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outweighedAt(5, here, 100, {c.refused}), c.outweighed) << c.what;
+  EXPECT_FALSE(outweighedAt(5, here, 100, {})) << "nothing refused";
+}
+
+// A fit made from a part of the card can be right there and bent
+// elsewhere; a card seen by a camera, at any pose, is a rectangle in space.
+TEST(RecognitionShape, ACardSeenByACameraHasTheShapeOfACardAndABentFitHasNot) {
+  const cv::Size picture = standInPictures()[0].bgr.size(), frame(640, 480);
+  auto bent = [&](const Placement& p, cv::Point2f cornerShift, float stretch) {
+    auto corners = pictureCorners(picture);
+    auto placed = placedCorners(placementHomography(p, picture), picture);
+    placed[2] += cornerShift;
+    for (auto& c : corners) c.x *= stretch;
+    return cv::Matx33d(cv::getPerspectiveTransform(corners.data(), placed.data()));
+  };
+  struct Case {
+    const char* what;
+    Placement placement;
+    cv::Point2f cornerShift;  // of the bottom right corner, frame pixels
+    float stretch;            // of the picture's width before the fit
+    bool card;
+  };
+  const Case cases[] = {
+      {"straight on", {2.2, 0, 0, {0, 0}}, {0, 0}, 1, true},
+      {"turned, off centre", {3.0, 20, 130, {0.5, -0.3}}, {0, 0}, 1, true},
+      {"tilted 55 degrees", {2.4, 55, -40, {0, 0}}, {0, 0}, 1, true},
+      {"tilted 72 degrees, close", {1.8, 72, 15, {0.1, 0.2}}, {0, 0}, 1, true},
+      {"a far corner dragged off", {2.2, 20, 10, {0, 0}}, {-60, 45}, 1, false},
+      {"a corner dragged off, tilted", {2.6, 45, 70, {0, 0}}, {-50, 60}, 1, false},
+      {"a third too wide", {2.2, 10, 30, {0, 0}}, {0, 0}, 1.35f, false},
+  };
+  for (const Case& c : cases) {
+    const double error = cardShapeError(bent(c.placement, c.cornerShift, c.stretch), picture, frame);
+    EXPECT_EQ(error <= DetectorParams{}.maxShapeError, c.card) << c.what << ": " << error;
   }
 }
 
