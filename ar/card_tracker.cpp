@@ -20,6 +20,12 @@ double quadArea(const std::array<cv::Point2f, 4>& q) {
   std::vector<cv::Point2f> v(q.begin(), q.end());
   return std::abs(cv::contourArea(v));
 }
+
+DetectorParams light(DetectorParams p) {
+  p.halfSizeFeatures = 0;
+  p.designPass = false;
+  return p;
+}
 }  // namespace
 
 struct CardTracker::Track {
@@ -34,7 +40,7 @@ struct CardTracker::Track {
 };
 
 CardTracker::CardTracker(std::shared_ptr<const TargetDatabase> database, TrackerParams params)
-    : params_(params), detector_(std::move(database), params.detector) {}
+    : params_(params), detector_(database, params.detector), scout_(std::move(database), light(params.detector)) {}
 
 CardTracker::~CardTracker() = default;
 
@@ -155,7 +161,8 @@ std::vector<TrackEvent> CardTracker::process(const cv::Mat& frame) {
         for (auto& p : q) poly.emplace_back(cvRound(p.x), cvRound(p.y));
         cv::fillConvexPoly(mask, poly, cv::Scalar(0));
       }
-    for (auto& d : detector_.detect(grey, pyramid, mask, skip, colour)) {
+    Detector& detector = params_.lightDetections && !tracks_.empty() && !anyMissing ? scout_ : detector_;
+    for (auto& d : detector.detect(grey, pyramid, mask, skip, colour)) {
       const auto& m = detector_.database().targets()[size_t(d.target)];
       cv::Matx33d h = d.homography * m.pictureToCanonical.inv();
       auto it = std::find_if(tracks_.begin(), tracks_.end(), [&](auto& tp) { return tp->target == d.target; });

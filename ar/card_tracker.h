@@ -32,6 +32,12 @@ struct TrackerParams {
   int verifyEvery = 10;
   int minPoints = 30;
   DetectorParams detector;
+  // While every card is followed, the look for new cards every few frames
+  // skips what serves cards hard to see (the half-size look, the search by
+  // the series' shared design): a card coming in is looked for again on
+  // the next of those frames, and with the full detection once a followed
+  // card is missing. It is most of those frames' cost.
+  bool lightDetections = true;
 };
 
 struct TrackEvent {
@@ -81,6 +87,7 @@ class CardTracker {
 
   TrackerParams params_;
   Detector detector_;
+  Detector scout_;  // the light detection while every card is followed
   std::vector<std::unique_ptr<Track>> tracks_;
   long frame_ = 0;
   bool trackingOnly_ = false;

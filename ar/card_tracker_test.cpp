@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include <opencv2/imgproc.hpp>
 
 #include "ar/ar_test_support.h"
@@ -101,6 +104,38 @@ TEST_F(Hysteresis, WhileTheCardIsFollowedOnlyEveryFewFramesPaysForADetection) {
     detections += !tracker.lastFrameWasTrackingOnly();
   }
   EXPECT_EQ(detections, 4);
+}
+
+// While a card is followed, the look for new cards every few frames is a
+// lighter one: a sharp card put down beside it is still found, and the
+// followed card is neither lost nor reported twice.
+TEST(CardTracker, ACardPutDownBesideAFollowedOneIsFound) {
+  const cv::Mat background = clutter(78);
+  CardTracker tracker(standInDatabase());
+  const auto& pictures = standInPictures();
+  auto place = [&](cv::Mat& f, int card, double x) {
+    drawPicture(f, pictures[size_t(card)].bgr, placementHomography({3.2, 10, 0, {x, 0}}, pictures[size_t(card)].bgr.size()));
+  };
+  const int comesIn = 8, every = TrackerParams{}.detectEvery, after = TrackerParams{}.foundAfter;
+  std::map<std::string, int> foundAt, found, lost;
+  for (int i = 0; i < comesIn + 3 * every; ++i) {
+    cv::Mat f = background.clone();
+    place(f, 1, -0.62);
+    if (i >= comesIn) place(f, 2, 0.62);
+    for (auto& e : tracker.process(grey(f))) {
+      if (e.kind == Kind::Found && !foundAt.count(e.name)) foundAt[e.name] = i;
+      found[e.name] += e.kind == Kind::Found;
+      lost[e.name] += e.kind == Kind::Lost;
+    }
+  }
+  ASSERT_TRUE(foundAt.count("card_01"));
+  EXPECT_LT(foundAt["card_01"], comesIn);
+  ASSERT_TRUE(foundAt.count("card_02")) << "the card put down beside the followed one";
+  // Looked for on every few frames, found after that many looks.
+  EXPECT_LE(foundAt["card_02"], comesIn + every * after);
+  EXPECT_EQ(found["card_01"], 1);
+  EXPECT_EQ(found["card_02"], 1);
+  EXPECT_EQ(lost["card_01"] + lost["card_02"], 0);
 }
 
 }  // namespace

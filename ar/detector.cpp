@@ -5,6 +5,7 @@
 #include <limits>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -20,6 +21,10 @@ using Clock = std::chrono::steady_clock;
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 using Match = FeatureMatch;
+
+// Identity index hits kept per frame feature: the ratio test needs the
+// second target's, and a lookalike's true match may come third or fourth.
+constexpr int kHitSlots = 4;
 
 bool insideQuad(const std::array<cv::Point2f, 4>& q, cv::Point2f p) {
   std::vector<cv::Point2f> v(q.begin(), q.end());
@@ -113,14 +118,94 @@ Detection Detector::describe(int target, const cv::Matx33d& canonicalToFrame) co
   return d;
 }
 
+namespace {
+
+// How many features ORB asks of its levels `from` to the last when it is
+// asked `features` over `levels` levels (each level gets a share shrinking
+// by the scale's inverse).
+int featuresFromLevel(int features, int levels, float scale, int from) {
+  const double factor = 1.0 / scale;
+  double perLevel = features * (1 - factor) / (1 - std::pow(factor, levels)), sum = 0;
+  for (int level = 0; level < levels; ++level, perLevel *= factor)
+    if (level >= from) sum += perLevel;
+  return int(std::lround(sum));
+}
+
+}  // namespace
+
 void Detector::extract(const cv::Mat& grey, const cv::Mat& mask, int features) {
   keypoints_.clear();
-  const int cells = params_.gridColumns * params_.gridRows;
-  if (cells <= 1) {
+  if (params_.gridColumns * params_.gridRows <= 1) {
     orb_->setMaxFeatures(features);
     orb_->detectAndCompute(grey, mask, keypoints_, descriptors_);
-    return;
+  } else {
+    extractByCell(grey, mask, features);
   }
+  hits_.assign(size_t(descriptors_.rows) * kHitSlots, {});
+  hitCounts_.assign(size_t(descriptors_.rows), -1);
+  designNearest_.assign(size_t(descriptors_.rows), {-1, -1});
+}
+
+void Detector::takeHalfSizeFeatures(const std::vector<cv::Mat>& pyramid, const cv::Mat& mask) {
+  // ORB's level at about half size: the half-size look's first level. That
+  // one and the coarser are the first look's, halved, with their look-ups.
+  const int from = std::max(1, int(std::lround(std::log(2.0) / std::log(double(params_.pyramidScale)))));
+  std::vector<cv::KeyPoint> keypoints;
+  std::vector<int> rows;
+  for (size_t i = 0; i < keypoints_.size(); ++i) {
+    if (keypoints_[i].octave < from) continue;
+    cv::KeyPoint k = keypoints_[i];
+    k.pt *= 0.5f;
+    k.size *= 0.5f;
+    k.octave -= from;
+    keypoints.push_back(k);
+    rows.push_back(int(i));
+  }
+  // The half-size look's last levels lie beyond the first look's: ORB on
+  // the next halving gives them, with the share of features ORB gives them
+  // at half size (a long smear is a few pixels there).
+  const int coarse = params_.pyramidLevels - from;
+  std::vector<cv::KeyPoint> more;
+  cv::Mat extra;
+  if (coarse > 0 && pyramid.size() >= 2 && std::min(pyramid[1].cols, pyramid[1].rows) > 32) {
+    if (!coarseOrb_)
+      coarseOrb_ = cv::ORB::create(featuresFromLevel(params_.halfSizeFeatures, params_.pyramidLevels, params_.pyramidScale, from),
+                                   params_.pyramidScale, coarse, 15, 0, 2, params_.harrisScore ? cv::ORB::HARRIS_SCORE : cv::ORB::FAST_SCORE,
+                                   31, params_.fastThreshold);
+    cv::Mat quarterMask;
+    if (!mask.empty()) cv::resize(mask, quarterMask, pyramid[1].size(), 0, 0, cv::INTER_NEAREST);
+    coarseOrb_->detectAndCompute(pyramid[1], quarterMask, more, extra);
+  }
+  const size_t kept = rows.size(), n = kept + more.size();
+  cv::Mat descriptors(int(n), descriptors_.cols > 0 ? descriptors_.cols : extra.cols, descriptors_.rows > 0 ? descriptors_.type() : extra.type());
+  std::vector<HammingIndex::Hit> hits(n * kHitSlots);
+  std::vector<int> counts(n, -1);
+  std::vector<HammingIndex::Nearest> design(n, {-1, -1});
+  for (size_t r = 0; r < kept; ++r) {
+    const size_t i = size_t(rows[r]);
+    descriptors_.row(int(i)).copyTo(descriptors.row(int(r)));
+    std::copy_n(hits_.begin() + std::ptrdiff_t(i * kHitSlots), kHitSlots, hits.begin() + std::ptrdiff_t(r * kHitSlots));
+    counts[r] = hitCounts_[i];
+    design[r] = designNearest_[i];
+  }
+  for (size_t r = 0; r < more.size(); ++r) {
+    // pyrDown's sample i lies on the frame's pixel 2i.
+    cv::KeyPoint k = more[r];
+    k.pt *= 2.f;
+    k.size *= 2.f;
+    k.octave += from;
+    keypoints.push_back(k);
+    extra.row(int(r)).copyTo(descriptors.row(int(kept + r)));
+  }
+  keypoints_ = std::move(keypoints);
+  descriptors_ = descriptors;
+  hits_ = std::move(hits);
+  hitCounts_ = std::move(counts);
+  designNearest_ = std::move(design);
+}
+
+void Detector::extractByCell(const cv::Mat& grey, const cv::Mat& mask, int features) {
+  const int cells = params_.gridColumns * params_.gridRows;
   // Twice the budget, then the strongest per grid cell in turn, so a card
   // in a quiet corner keeps its features next to busy clutter.
   std::vector<cv::KeyPoint> all;
@@ -145,6 +230,50 @@ void Detector::extract(const cv::Mat& grey, const cv::Mat& mask, int features) {
     if (!any) break;
   }
   orb_->compute(grey, keypoints_, descriptors_);
+}
+
+namespace {
+
+// The rows of `descriptors` whose `known(row)` is false, gathered.
+template <class Known>
+std::vector<int> unknownRows(int rows, Known&& known) {
+  std::vector<int> out;
+  for (int r = 0; r < rows; ++r)
+    if (!known(r)) out.push_back(r);
+  return out;
+}
+
+cv::Mat gather(const cv::Mat& descriptors, const std::vector<int>& rows) {
+  if (int(rows.size()) == descriptors.rows) return descriptors;
+  cv::Mat out(int(rows.size()), descriptors.cols, descriptors.type());
+  for (size_t r = 0; r < rows.size(); ++r) descriptors.row(rows[r]).copyTo(out.row(int(r)));
+  return out;
+}
+
+}  // namespace
+
+void Detector::lookUp() {
+  // Only the features not looked up yet (the half-size look has some the
+  // first look had).
+  auto rows = unknownRows(descriptors_.rows, [&](int r) { return hitCounts_[size_t(r)] >= 0; });
+  if (rows.empty()) return;
+  std::vector<HammingIndex::Hit> hits;
+  std::vector<int> counts;
+  db_->identityIndex().nearestLabelsAll(gather(descriptors_, rows), kHitSlots, hits, counts);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::copy_n(hits.begin() + std::ptrdiff_t(i * kHitSlots), kHitSlots, hits_.begin() + std::ptrdiff_t(size_t(rows[i]) * kHitSlots));
+    hitCounts_[size_t(rows[i])] = counts[i];
+  }
+}
+
+const std::vector<HammingIndex::Nearest>& Detector::designNearest() {
+  auto rows = unknownRows(descriptors_.rows, [&](int r) { return designNearest_[size_t(r)].distance >= 0; });
+  if (!rows.empty()) {
+    std::vector<HammingIndex::Nearest> nearest;
+    db_->designIndex().nearestNotLabelledAll(gather(descriptors_, rows), -1, nearest);
+    for (size_t i = 0; i < rows.size(); ++i) designNearest_[size_t(rows[i])] = nearest[i];
+  }
+  return designNearest_;
 }
 
 cv::Mat stretchContrast(const cv::Mat& grey, int below) {
@@ -182,7 +311,10 @@ std::vector<Detection> Detector::detect(const cv::Mat& image, const cv::Mat& mas
 std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
                                         const std::vector<int>& skip, const cv::Mat& colour) {
   features_ = params_.frameFeatures;
+  const bool halfSize = params_.halfSizeFeatures > 0 && pyramid.size() >= 2 && pyramid[1].cols >= 64 && pyramid[1].rows >= 64;
+  designThisLook_ = !(params_.designAtHalfSizeOnly && halfSize);
   auto out = detectOnce(grey, pyramid, mask, skip, colour);
+  designThisLook_ = true;
   if (!out.empty()) {
     if (params_.maskedLookVotes > 0 && int(out.size()) < params_.maxCards) maskedLook(grey, pyramid, mask, skip, colour, out);
     return out;
@@ -190,6 +322,7 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
   if (params_.halfSizeFeatures <= 0 || pyramid.size() < 2 || pyramid[1].cols < 64 || pyramid[1].rows < 64) return out;
   const auto t0 = Clock::now();
   features_ = params_.halfSizeFeatures;
+  halfFromFirst_ = params_.halfSizeReuse;
   const DetectorTimings first = timings_;
   const std::vector<CandidateTrace> firstTrace = trace_;
   cv::Mat halfMask, halfColour;
@@ -249,28 +382,29 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
                                             const std::vector<int>& skip, const cv::Mat& colour, const std::vector<Detection>& found) {
   timings_ = {};
   trace_.clear();
+  const bool reuse = std::exchange(halfFromFirst_, false);
   std::vector<Detection> out;
   if (!db_ || db_->empty() || grey.empty()) return out;
   auto t0 = Clock::now();
-  extract(grey, mask, features_);
+  if (reuse)
+    takeHalfSizeFeatures(pyramid, mask);
+  else
+    extract(grey, mask, features_);
   auto t1 = Clock::now();
   timings_.features = ms(t0, t1);
 
   // Votes from distinctive matches.
-  const HammingIndex& index = db_->identityIndex();
   std::vector<std::vector<Match>> matches(static_cast<size_t>(db_->size()));
   // A match votes when it is clearly nearer than any other target's
   // feature; but every target among a feature's nearest gets the
   // correspondence for its geometric test, since a true match that another
   // target's lookalike crowds out of the vote is still a true match.
   std::vector<int> votes(static_cast<size_t>(db_->size()), 0);
-  std::vector<HammingIndex::Hit> allHits;
-  std::vector<int> hitCounts;
-  index.nearestLabelsAll(descriptors_, 4, allHits, hitCounts);
+  lookUp();
   voteTarget_.assign(size_t(descriptors_.rows), -1);
   for (int q = 0; q < descriptors_.rows; ++q) {
-    const HammingIndex::Hit* hits = &allHits[size_t(q) * 4];
-    int n = hitCounts[size_t(q)];
+    const HammingIndex::Hit* hits = &hits_[size_t(q) * kHitSlots];
+    int n = hitCounts_[size_t(q)];
     if (n == 0 || hits[0].distance > params_.maxDistance) continue;
     bool vote = n < 2 || float(hits[0].distance) < params_.ratio * float(hits[1].distance);
     if (vote) ++votes[size_t(voteTarget_[size_t(q)] = db_->entryTarget(hits[0].entry))];
@@ -508,7 +642,7 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
     }
   const auto loopEnd = Clock::now();
   timings_.geometry = ms(loopStart, loopEnd) - timings_.refinement - timings_.verification;
-  if (out.empty() && params_.designPass && !db_->designIndex().empty()) {
+  if (out.empty() && params_.designPass && designThisLook_ && !db_->designIndex().empty()) {
     auto found = detectByDesign(grey, pyramid, colour);
     if (found.target >= 0) out.push_back(found);
     timings_.design = ms(loopEnd, Clock::now());
@@ -651,11 +785,9 @@ void Detector::rectifySteep(const std::vector<cv::Mat>& pyramid, const TargetMod
 Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour) {
   // Every card of the series carries the same frame: locate a card by it,
   // then let the appearance check say which card it is (or none).
-  const HammingIndex& index = db_->designIndex();
   const TargetModel& first = db_->targets()[0];
   std::vector<cv::Point2f> src, dst;
-  std::vector<HammingIndex::Nearest> nearest;
-  index.nearestNotLabelledAll(descriptors_, -1, nearest);
+  const std::vector<HammingIndex::Nearest>& nearest = designNearest();
   for (int q = 0; q < descriptors_.rows; ++q) {
     const auto& n = nearest[size_t(q)];
     if (n.entry < 0 || n.distance > params_.designDistance) continue;

@@ -155,6 +155,22 @@ struct DetectorParams {
   // placed well enough: not checked.
   float maxShapeError = 0.08f;
   float shapeCheckHidden = 0.15f;
+  // speed
+  // The half-size look takes the first look's features of ORB's levels at
+  // about half size and coarser, halved, with what they were found to
+  // match, and extracts and looks up only its coarsest levels (ORB on the
+  // frame's next halving), which the first look lacks: its features and
+  // look-ups then cost about a quarter of extracting and looking up 500
+  // features again. On the benchmark's three seeds it found as many cards
+  // over all sets (main −4 views of 2100, long motion blur +3, the others
+  // within ±2 each), and a frame without a card cost 13 % less. Making the
+  // first look's coarse levels those of the half-size look instead (ORB on
+  // the frame halved, shared the other way) lost 1–3 % of the 45–60°
+  // tilts (false: extract again at half size).
+  bool halfSizeReuse = true;
+  // The search by the series' shared design only on the half-size look
+  // when there is one (false: on both looks).
+  bool designAtHalfSizeOnly = false;
 };
 
 // Timings of the last detect() call, milliseconds.
@@ -244,7 +260,19 @@ class Detector {
   Detection describe(int target, const cv::Matx33d& canonicalToFrame) const;
 
  private:
+  // The frame's features, none looked up yet.
   void extract(const cv::Mat& grey, const cv::Mat& mask, int features);
+  // Features picked per grid cell (see `gridColumns`).
+  void extractByCell(const cv::Mat& grey, const cv::Mat& mask, int features);
+  // The half-size look's features from the first look's (see
+  // `halfSizeReuse`); `pyramid`, `mask`: the half-size look's.
+  void takeHalfSizeFeatures(const std::vector<cv::Mat>& pyramid, const cv::Mat& mask);
+  // The identity index's nearest targets of every frame feature not
+  // looked up yet (`hits_`).
+  void lookUp();
+  // The design index's nearest entry of every frame feature, looked up
+  // once per extraction.
+  const std::vector<HammingIndex::Nearest>& designNearest();
   // One look at `grey` at its own resolution (detect() adds the second).
   // `found`: cards already found in this frame (kept first in the result).
   std::vector<Detection> detectOnce(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
@@ -294,6 +322,7 @@ class Detector {
   std::shared_ptr<const TargetDatabase> db_;
   DetectorParams params_;
   cv::Ptr<cv::ORB> orb_;
+  cv::Ptr<cv::ORB> coarseOrb_;  // the half-size look's levels beyond the first look's (made when first needed)
   std::vector<cv::KeyPoint> keypoints_;
   cv::Mat descriptors_;
   DetectorTimings timings_;
@@ -306,6 +335,14 @@ class Detector {
   std::vector<std::vector<int>> grid_;
   float keySizes_[2] = {0, 0};  // smallest and largest frame feature
   int features_ = 0;  // frame features asked of ORB for this look
+  // Look-ups of this look's features: identity hits (4 slots per feature,
+  // `hitCounts_` of them set, −1: not looked up), design nearest
+  // (distance −1: not looked up).
+  std::vector<HammingIndex::Hit> hits_;
+  std::vector<int> hitCounts_;
+  std::vector<HammingIndex::Nearest> designNearest_;
+  bool designThisLook_ = true;
+  bool halfFromFirst_ = false;  // the next look is the half-size one, on the first look's features
 };
 
 }  // namespace ar
