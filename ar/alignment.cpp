@@ -1,11 +1,13 @@
 #include "ar/alignment.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include "ar/motion_smear.h"
 #include "ar/pose.h"
 
 namespace ar {
@@ -42,7 +44,8 @@ bool plausibleQuad(const std::array<cv::Point2f, 4>& q, cv::Size frame, double m
   return minSide >= 12;
 }
 
-AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target, cv::Matx33d& h, int iterations, int maxPoints) {
+AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target, cv::Matx33d& h, int iterations, int maxPoints,
+                             cv::Point2f smear) {
   AlignmentResult res;
   const auto& pts = target.features.trackPoints;
   if (pts.size() < 12) return res;
@@ -66,6 +69,7 @@ AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target
     cv::Mat drawn;
     cv::Matx33d toBox = shift * current * levelToCanonical;
     cv::warpPerspective(target.pyramid[size_t(level)], drawn, toBox, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+    if (std::hypot(smear.x, smear.y) >= 1) smeared(drawn, smear).convertTo(drawn, CV_8U);
     std::vector<cv::Point> poly;
     std::vector<cv::Point2f> local;
     for (auto& p : quad) {
@@ -132,13 +136,13 @@ AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target
 }
 
 AlignmentResult alignToFrameAt(const std::vector<cv::Mat>& pyramid, int level, const TargetModel& target, cv::Matx33d& h,
-                               int iterations, int maxPoints) {
+                               int iterations, int maxPoints, cv::Point2f smear) {
   if (level < 0 || level >= int(pyramid.size())) return {};
   // pyrDown's sample i lies on the finer level's pixel 2i.
   const double up = double(1 << level);
   const cv::Matx33d toLevel(1 / up, 0, 0, 0, 1 / up, 0, 0, 0, 1), fromLevel(up, 0, 0, 0, up, 0, 0, 0, 1);
   cv::Matx33d atLevel = toLevel * h;
-  AlignmentResult res = alignToFrame(pyramid[size_t(level)], target, atLevel, iterations, maxPoints);
+  AlignmentResult res = alignToFrame(pyramid[size_t(level)], target, atLevel, iterations, maxPoints, smear * float(1 / up));
   if (!res.ok) return res;
   h = fromLevel * atLevel;
   res.shift *= up;
@@ -151,6 +155,97 @@ AlignmentResult alignOnPyramid(const std::vector<cv::Mat>& pyramid, const Target
   AlignmentResult res = alignToFrame(pyramid[0], target, h, iterations, maxPoints);
   for (int level = 1; !res.ok && level <= coarserLevels && level < int(pyramid.size()); ++level)
     res = alignToFrameAt(pyramid, level, target, h, coarseIterations, maxPoints);
+  return res;
+}
+
+namespace {
+
+// The dense step of an alignment under a smear, on one pyramid level: the
+// card's picture drawn through `h`, smeared alike, and the frame made to
+// agree with it over the whole card by maximising their correlation (a
+// smeared card has no corners to follow, but its shapes still line up).
+// `affine`: only the six affine degrees, for a coarse level where the card
+// is small. `h` is refined in place on success.
+bool alignDenseAt(const std::vector<cv::Mat>& pyramid, int level, const TargetModel& target, cv::Matx33d& h, cv::Point2f smear,
+                  bool affine) {
+  if (level < 0 || level >= int(pyramid.size())) return false;
+  const cv::Mat& frame = pyramid[size_t(level)];
+  const double up = double(1 << level);
+  const cv::Matx33d toLevel(1 / up, 0, 0, 0, 1 / up, 0, 0, 0, 1), fromLevel(up, 0, 0, 0, up, 0, 0, 0, 1);
+  const cv::Matx33d current = toLevel * h;
+  const cv::Size canonical = target.grey.size();
+  auto quad = projectCorners(current, canonical);
+  std::vector<cv::Point2f> q(quad.begin(), quad.end());
+  const double size = std::sqrt(std::abs(cv::contourArea(q)));
+  const double scale = size / std::sqrt(double(canonical.area()));
+  if (!(size >= 24)) return false;
+  int tl = 0;
+  while (tl + 1 < int(target.pyramid.size()) && scale * double(1 << (tl + 1)) <= 1.0) ++tl;
+  const double tup = double(1 << tl);
+  const cv::Matx33d levelToCanonical(tup, 0, 0.5 * tup - 0.5, 0, tup, 0.5 * tup - 0.5, 0, 0, 1);
+  // The card and a margin around it, for the correction to move into.
+  const int pad = int(0.3 * size) + 4;
+  cv::Rect box = cv::boundingRect(q);
+  box.x -= pad, box.y -= pad, box.width += 2 * pad, box.height += 2 * pad;
+  box &= cv::Rect({}, frame.size());
+  if (box.width < 24 || box.height < 24) return false;
+  const cv::Matx33d shift(1, 0, -box.x, 0, 1, -box.y, 0, 0, 1);
+  cv::Mat drawn, inside(box.size(), CV_8U, cv::Scalar(0));
+  cv::warpPerspective(target.pyramid[size_t(tl)], drawn, shift * current * levelToCanonical, box.size(), cv::INTER_LINEAR,
+                      cv::BORDER_CONSTANT, 0);
+  std::vector<cv::Point> poly;
+  for (auto& p : quad) poly.emplace_back(cvRound(p.x - float(box.x)), cvRound(p.y - float(box.y)));
+  cv::fillConvexPoly(inside, poly, cv::Scalar(255));
+  const int inset = std::max(1, int(0.5 * std::hypot(smear.x, smear.y) / up) + 1);
+  cv::erode(inside, inside, cv::Mat(), {-1, -1}, inset);  // the smear blends the card's edge with what lies around it
+  if (cv::countNonZero(inside) < 200) return false;
+  cv::Mat templ = smeared(drawn, smear * float(1 / up)), seen;
+  frame(box).convertTo(seen, CV_32F);
+  cv::Mat warp = affine ? cv::Mat::eye(2, 3, CV_32F) : cv::Mat::eye(3, 3, CV_32F);
+  try {
+    cv::findTransformECC(templ, seen, warp, affine ? cv::MOTION_AFFINE : cv::MOTION_HOMOGRAPHY,
+                         cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 40, 1e-4), inside, 5);
+  } catch (const cv::Exception&) {
+    return false;  // it did not converge: the estimate stays as it was
+  }
+  cv::Matx33d w = cv::Matx33d::eye();
+  for (int r = 0; r < warp.rows; ++r)
+    for (int c = 0; c < 3; ++c) w(r, c) = double(warp.at<float>(r, c));
+  const cv::Matx33d next = shift.inv() * w * shift * current;
+  auto newQuad = projectCorners(next, canonical);
+  if (!plausibleQuad(newQuad, frame.size(), 100)) return false;
+  double moved = 0;
+  for (size_t i = 0; i < 4; ++i) moved = std::max(moved, double(cv::norm(newQuad[i] - quad[i])));
+  if (moved > 0.35 * size + 4) return false;  // farther than a smeared card's fit is off: a wrong lock
+  h = fromLevel * next;
+  return true;
+}
+
+}  // namespace
+
+AlignmentResult alignThroughSmear(const std::vector<cv::Mat>& pyramid, const TargetModel& target, cv::Matx33d& h, int iterations,
+                                  int maxPoints, int coarserLevels, int coarseIterations, cv::Point2f smear,
+                                  const std::function<cv::Point2f(const cv::Matx33d&)>& smearAt) {
+  bool any = false;
+  AlignmentResult res;
+  // The dense steps first, on the coarser levels, then the corners.
+  for (int level = std::min(coarserLevels, int(pyramid.size()) - 1); level >= 1; --level) {
+    const bool ok = alignDenseAt(pyramid, level, target, h, smear, level > 1);
+    if (!ok) continue;
+    any = true;
+    if (smearAt)
+      if (cv::Point2f again = smearAt(h); again != cv::Point2f()) smear = again;
+  }
+  for (int level = std::min(coarserLevels, int(pyramid.size()) - 1); level >= 0; --level) {
+    AlignmentResult at = alignToFrameAt(pyramid, level, target, h, level > 0 ? coarseIterations : iterations, maxPoints, smear);
+    if (!at.ok) continue;
+    res = at, any = true;
+    // Measured where the card was first thought to lie, the smear also
+    // spans the distance to where it lies: measured again nearer to it.
+    if (level > 0 && smearAt)
+      if (cv::Point2f again = smearAt(h); again != cv::Point2f()) smear = again;
+  }
+  res.ok = any;
   return res;
 }
 

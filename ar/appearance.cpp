@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "ar/motion_smear.h"
 #include "ar/synthetic_view.h"
 
 namespace ar {
@@ -99,6 +100,7 @@ void AppearanceModel::build(const std::vector<cv::Mat>& canonical, const std::ve
   coarse_.clear();
   coarseCells_.clear();
   basis_.release();
+  thumbs_.clear();
   if (canonical.empty()) return;
   thumb_ = cv::Size(params.thumbWidth, int(std::lround(params.thumbWidth * double(canonical[0].rows) / canonical[0].cols)));
   std::vector<cv::Mat> thumbs;
@@ -127,19 +129,15 @@ void AppearanceModel::build(const std::vector<cv::Mat>& canonical, const std::ve
     }
   targets_ = int(thumbs.size());
   cellArea_ = params.cell * params.cell;
-  const size_t cellCount = cells_.size(), area = size_t(cellArea_);
-  patterns_.assign(size_t(targets_) * cellCount * area, 0.f);
+  const size_t cellCount = cells_.size();
+  patterns_.assign(size_t(targets_) * cellCount * size_t(cellArea_), 0.f);
   patterned_.assign(size_t(targets_) * cellCount, 0);
   for (size_t t = 0; t < thumbs.size(); ++t) {
-    cv::Mat f;
+    cv::Mat f, soft;
     thumbs[t].convertTo(f, CV_32F);
-    cv::GaussianBlur(f, f, {0, 0}, kSoften);
-    for (size_t c = 0; c < cellCount; ++c) {
-      std::vector<float> p = normalised(f(cells_[c].rect), kFlat);
-      if (p.empty()) continue;
-      patterned_[t * cellCount + c] = 1;
-      std::copy(p.begin(), p.end(), patterns_.begin() + std::ptrdiff_t((t * cellCount + c) * area));
-    }
+    thumbs_.push_back(f);
+    cv::GaussianBlur(f, soft, {0, 0}, kSoften);
+    cellPatterns(soft, int(t), patterns_.data(), patterned_.data());
   }
   buildLikeness();
   chroma_.clear();
@@ -154,38 +152,119 @@ void AppearanceModel::build(const std::vector<cv::Mat>& canonical, const std::ve
   }
 }
 
-AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame,
-                                          int target, cv::Size canonicalSize, const cv::Mat& colourFrame,
-                                          const std::vector<std::array<cv::Point2f, 4>>& covered) const {
-  AppearanceVerdict v;
-  if (target < 0 || target >= targetCount() || pyramid.empty()) return v;
+void AppearanceModel::cellPatterns(const cv::Mat& soft, int target, float* out, std::uint8_t* flags) const {
+  const size_t cellCount = cells_.size(), area = size_t(cellArea_);
+  for (size_t c = 0; c < cellCount; ++c) {
+    const size_t at = size_t(target) * cellCount + c;
+    std::vector<float> p = normalised(soft(cells_[c].rect), kFlat);
+    flags[at] = p.empty() ? 0 : 1;
+    if (p.empty())
+      std::fill(out + at * area, out + (at + 1) * area, 0.f);
+    else
+      std::copy(p.begin(), p.end(), out + at * area);
+  }
+}
+
+AppearanceModel::Look AppearanceModel::look(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame,
+                                            cv::Size canonicalSize, const std::vector<std::array<cv::Point2f, 4>>& covered) const {
+  Look out;
   // Pick the pyramid level where the card is about the thumbnail's size, so
   // the warp below samples without aliasing.
   double sx = double(thumb_.width) / canonicalSize.width, sy = double(thumb_.height) / canonicalSize.height;
   cv::Matx33d thumbToCanonical(1 / sx, 0, 0.5 / sx - 0.5, 0, 1 / sy, 0.5 / sy - 0.5, 0, 0, 1);
-  cv::Matx33d thumbToFrame = canonicalToFrame * thumbToCanonical;
+  out.thumbToFrame = canonicalToFrame * thumbToCanonical;
   std::vector<cv::Point2f> probe = {{0, 0}, {float(thumb_.width), 0}, {float(thumb_.width), float(thumb_.height)}, {0, float(thumb_.height)}}, seen;
-  cv::perspectiveTransform(probe, seen, cv::Matx33f(thumbToFrame));
+  cv::perspectiveTransform(probe, seen, cv::Matx33f(out.thumbToFrame));
   double scale = std::sqrt(std::abs(cv::contourArea(seen)) / thumb_.area());
   int level = 0;
   while (level + 1 < int(pyramid.size()) && scale / double(1 << (level + 1)) >= 1.0) ++level;
   double d = 1.0 / (1 << level);
   cv::Matx33d toLevel(d, 0, 0.5 * d - 0.5, 0, d, 0.5 * d - 0.5, 0, 0, 1);
-  cv::Matx33d map = toLevel * thumbToFrame;
+  cv::Matx33d map = toLevel * out.thumbToFrame;
   const cv::Mat& src = pyramid[size_t(level)];
-  cv::Mat warped, valid;
+  cv::Mat warped;
   cv::warpPerspective(src, warped, map, thumb_, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
+  warped.convertTo(out.warped, CV_32F);
   cv::Mat ones(src.size(), CV_8U, cv::Scalar(255));
   for (auto& q : covered) {
     std::vector<cv::Point> poly;
     for (auto& p : q) poly.emplace_back(cvRound(p.x * d + 0.5 * d - 0.5), cvRound(p.y * d + 0.5 * d - 0.5));
     cv::fillConvexPoly(ones, poly, cv::Scalar(0));
   }
-  cv::warpPerspective(ones, valid, map, thumb_, cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
+  cv::warpPerspective(ones, out.valid, map, thumb_, cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
+  cv::erode(out.valid, out.valid, cv::Mat());  // the softening reaches past the frame's edge
+  return out;
+}
+
+cv::Point2f AppearanceModel::fitSmear(const Look& seen, const cv::Mat& soft, int target, bool quick) const {
+  if (!params_.undoSmear) return {};
+  const SmearDirection direction = smearDirection(seen.warped, seen.valid);
+  if (quick && direction.evenness >= params_.smearEvenness) return {};
+  // The frame's patterned cells in view, against which each smear is tried.
+  std::vector<cv::Rect> rects;
+  std::vector<std::vector<float>> observed;
+  for (auto& cell : cells_) {
+    if (cv::countNonZero(seen.valid(cell.rect)) < cell.rect.area()) continue;
+    std::vector<float> obs = normalised(soft(cell.rect), kFlat);
+    if (obs.empty()) continue;
+    rects.push_back(cell.rect);
+    observed.push_back(std::move(obs));
+  }
+  if (rects.size() < 8) return {};
+  const size_t area = size_t(cellArea_);
+  auto fit = [&](float radians, float length) {
+    cv::Mat ref = smeared(thumbs_[size_t(target)], {length * std::cos(radians), length * std::sin(radians)});
+    cv::GaussianBlur(ref, ref, {0, 0}, kSoften);
+    double sum = 0;
+    for (size_t i = 0; i < rects.size(); ++i) {
+      std::vector<float> p = normalised(ref(rects[i]), kFlat);
+      if (!p.empty()) sum += dot(observed[i].data(), p.data(), area);
+    }
+    return sum / double(rects.size());
+  };
+  const double sharp = fit(0, 0);
+  double best = sharp;
+  float length = 0, radians = direction.radians;
+  // A short smear along the frame's weaker direction, then across three
+  // others (the frame's own drawing can hide the smear's direction): none
+  // fits better than the sharp picture, the frame is not smeared.
+  constexpr float kProbe = 6.f;
+  for (float turn : {0.f, 0.785f, 1.571f, 2.356f})
+    if (double s = fit(direction.radians + turn, kProbe); s > best) best = s, radians = direction.radians + turn, length = kProbe;
+  if (length == 0) return {};
+  // The length along that direction, then the direction, then the length again, finer.
+  for (float l : {3.f, 9.f, 12.f, 15.f, 18.f, 22.f})
+    if (double s = fit(radians, l); s > best) best = s, length = l;
+  const float around = radians;
+  for (float turn : {-0.35f, -0.17f, 0.17f, 0.35f})
+    if (double s = fit(around + turn, length); s > best) best = s, radians = around + turn;
+  const float near = length;
+  for (float step : {-1.5f, 1.5f})
+    if (double s = fit(radians, near + step); s > best) best = s, length = near + step;
+  if (best < sharp + params_.smearGain) return {};
+  return {length * std::cos(radians), length * std::sin(radians)};
+}
+
+cv::Point2f AppearanceModel::smearAt(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame, int target,
+                                     cv::Size canonicalSize, bool quick) const {
+  if (target < 0 || target >= targetCount() || pyramid.empty()) return {};
+  const Look seen = look(pyramid, canonicalToFrame, canonicalSize, {});
+  cv::Mat soft;
+  cv::GaussianBlur(seen.warped, soft, {0, 0}, kSoften);
+  const cv::Point2f inThumb = fitSmear(seen, soft, target, quick);
+  if (inThumb == cv::Point2f()) return {};
+  return mapSmear(seen.thumbToFrame, {0.5f * float(thumb_.width), 0.5f * float(thumb_.height)}, inThumb);
+}
+
+AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame,
+                                          int target, cv::Size canonicalSize, const cv::Mat& colourFrame,
+                                          const std::vector<std::array<cv::Point2f, 4>>& covered) const {
+  if (target < 0 || target >= targetCount() || pyramid.empty()) return {};
+  const Look seen = look(pyramid, canonicalToFrame, canonicalSize, covered);
+  const cv::Mat& valid = seen.valid;
+  const cv::Matx33d& thumbToFrame = seen.thumbToFrame;
   cv::Mat wf;
-  warped.convertTo(wf, CV_32F);
-  cv::GaussianBlur(wf, wf, {0, 0}, kSoften);
-  cv::erode(valid, valid, cv::Mat());  // the blur reached past the frame's edge
+  cv::GaussianBlur(seen.warped, wf, {0, 0}, kSoften);
   std::vector<cv::Vec2f> seenChroma;
   if (params_.useColour && !chroma_.empty() && !colourFrame.empty() && colourFrame.type() == CV_8UC3) {
     cv::Mat colourThumb;
@@ -194,7 +273,19 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
     for (auto& cell : cells_) rects.push_back(cell.rect);
     seenChroma = cellChroma(colourThumb, rects, valid);
   }
+  // The pictures as they are first; a frame that fails that way and shows
+  // a smear is compared again under that smear (a sharp frame that passes
+  // costs nothing more).
+  AppearanceVerdict v = compare(seen, wf, seenChroma, target, {});
+  if (v.accepted) return v;
+  const cv::Point2f smear = fitSmear(seen, wf, target, false);
+  return smear == cv::Point2f() ? v : compare(seen, wf, seenChroma, target, smear);
+}
 
+AppearanceVerdict AppearanceModel::compare(const Look& seen, const cv::Mat& wf, const std::vector<cv::Vec2f>& seenChroma, int target,
+                                           cv::Point2f smear) const {
+  AppearanceVerdict v;
+  const cv::Mat& valid = seen.valid;
   const int n = targetCount();
   const size_t cellCount = cells_.size(), area = size_t(cellArea_);
   const int likeness = basis_.rows;
@@ -204,21 +295,47 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
   std::vector<std::uint8_t> usable(cellCount, 0);
   std::vector<float> coarseSeen(cellCount * size_t(likeness), 0.f);
   std::vector<std::uint64_t> seenCells(size_t(maskWords_), 0);
-  std::vector<float> sharedScores;
   for (size_t c = 0; c < cellCount; ++c) {
     const Cell& cell = cells_[c];
     if (cv::countNonZero(valid(cell.rect)) < cell.rect.area()) continue;
     usable[c] = 1;
     observed[c] = normalised(wf(cell.rect), kFlat);
     const std::vector<float>& obs = observed[c];
-    if (!cell.distinct) {
-      if (patterned(target, c)) sharedScores.push_back(obs.empty() ? 0.f : dot(obs.data(), pattern(target, c), area));
-      continue;
-    }
+    if (!cell.distinct) continue;
     seenCells[c / 64] |= std::uint64_t(1) << (c % 64);
     if (!obs.empty())
       for (int k = 0; k < likeness; ++k) coarseSeen[c * size_t(likeness) + size_t(k)] = dot(basis_.ptr<float>(k), obs.data(), area);
   }
+  // The targets' patterns as compared: their own, or under the frame's
+  // smear, made for each target when it is first compared.
+  const float* patterns = patterns_.data();
+  const std::uint8_t* flags = patterned_.data();
+  std::vector<float> smearedPatterns;
+  std::vector<std::uint8_t> smearedFlags;
+  auto compareUnderSmear = [&](int t) {
+    if (smearedPatterns.empty()) return;
+    cv::Mat soft = smeared(thumbs_[size_t(t)], smear);
+    cv::GaussianBlur(soft, soft, {0, 0}, kSoften);
+    cellPatterns(soft, t, smearedPatterns.data(), smearedFlags.data());
+  };
+  if (smear != cv::Point2f()) {
+    v.smear = float(std::hypot(smear.x, smear.y));
+    smearedPatterns.assign(patterns_.size(), 0.f);
+    smearedFlags.assign(patterned_.size(), 0);
+    patterns = smearedPatterns.data();
+    flags = smearedFlags.data();
+    compareUnderSmear(target);
+  }
+  auto pattern = [&](int t, size_t c) { return patterns + (size_t(t) * cellCount + c) * area; };
+  auto patterned = [&](int t, size_t c) { return flags[size_t(t) * cellCount + c] != 0; };
+  // Where two targets' patterns differ (a flat cell differs from nothing):
+  // only patterns against patterns, as a flat cell's contrast says little
+  // once noise and compression are added.
+  auto differ = [&](int a, int b, size_t c) { return patterned(a, c) && patterned(b, c) && dot(pattern(a, c), pattern(b, c), area) < 0.5f; };
+  std::vector<float> sharedScores;
+  for (size_t c = 0; c < cellCount; ++c)
+    if (usable[c] && !cells_[c].distinct && patterned(target, c))
+      sharedScores.push_back(observed[c].empty() ? 0.f : dot(observed[c].data(), pattern(target, c), area));
   // Correlation of every usable cell with a target (NaN: cell unusable).
   // Only a target's patterned cells speak for it: in its flat areas (skin,
   // a plain shirt) the frame shows nothing but noise.
@@ -236,6 +353,7 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
   v.cells = int(ownDistinct.size());
   if (v.cells < 8) return v;  // too little of the card's own pattern in view to decide
   const std::vector<int> others = nearestOthers(target, coarseSeen, seenCells);
+  for (int t : others) compareUnderSmear(t);
   std::vector<std::vector<float>> otherNcc(others.size()), otherDistinct(others.size());
   v.self = trimmedMean(ownDistinct, params_.trim);
   for (size_t i = 0; i < others.size(); ++i) {
@@ -301,12 +419,6 @@ AppearanceVerdict AppearanceModel::verify(const std::vector<cv::Mat>& pyramid, c
   }
   v.accepted = allDecided && v.looksLikeSeries;
   return v;
-}
-
-bool AppearanceModel::differ(int a, int b, size_t cell) const {
-  // Only patterns against patterns: a flat cell's contrast says little
-  // once noise and compression are added.
-  return patterned(a, cell) && patterned(b, cell) && dot(pattern(a, cell), pattern(b, cell), size_t(cellArea_)) < 0.5f;
 }
 
 // The main components of the targets' distinctive cell patterns, and each
@@ -386,11 +498,12 @@ std::vector<int> AppearanceModel::nearestOthers(int target, const std::vector<fl
 }
 
 std::size_t AppearanceModel::memoryBytes() const {
-  std::size_t bytes = patterns_.capacity() * sizeof(float) + patterned_.capacity() + coarse_.capacity() * sizeof(float) +
+  std::size_t bytes = patterns_.capacity() * sizeof(float) + thumbs_.capacity() * sizeof(cv::Mat) + patterned_.capacity() + coarse_.capacity() * sizeof(float) +
                       coarseCells_.capacity() * sizeof(std::uint64_t) + cells_.capacity() * sizeof(Cell) +
                       chroma_.capacity() * sizeof(std::vector<cv::Vec2f>) + basis_.total() * basis_.elemSize() +
                       distinct_.total() * distinct_.elemSize();
   for (auto& c : chroma_) bytes += c.capacity() * sizeof(cv::Vec2f);
+  for (auto& t : thumbs_) bytes += t.total() * t.elemSize();
   return bytes;
 }
 

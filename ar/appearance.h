@@ -45,6 +45,19 @@ struct AppearanceParams {
   // check grow with the series.
   int nearestTargets = 48;
   int likenessComponents = 8;
+  // A frame smeared by the camera's motion is compared with every target's
+  // picture smeared the same way: sharp, even the right card's picture
+  // fails the check at the right place. It is tried when the sharp
+  // comparison fails, and the smear kept only when the claimed target's
+  // smeared picture fits the frame this much better than its sharp one
+  // (`smearGain`). The same smear is applied to every target compared, so
+  // the comparison stays fair between cards. The alignment looks for a
+  // smear before it knows the verdict: only when the frame changes far
+  // less along one line than across it (see smearDirection: below
+  // `smearEvenness`).
+  bool undoSmear = true;
+  float smearEvenness = 0.5f;
+  float smearGain = 0.03f;
 };
 
 struct AppearanceVerdict {
@@ -63,6 +76,7 @@ struct AppearanceVerdict {
   // told from (all of them when it looks like the series, else the first).
   bool looksLikeSeries = false;
   std::vector<int> undecided;
+  float smear = 0;             // length of the smear the targets were compared under, thumbnail pixels
 };
 
 class AppearanceModel {
@@ -82,6 +96,14 @@ class AppearanceModel {
                            cv::Size canonicalSize, const cv::Mat& colourFrame = {},
                            const std::vector<std::array<cv::Point2f, 4>>& covered = {}) const;
 
+  // The smear (end to end, frame pixels at the frame's size) of a frame in
+  // which `target` lies at `canonicalToFrame`, fitted with that target's
+  // picture; a zero vector when the frame is not smeared. `quick`: looked
+  // for only when the frame changes far less along one line than across
+  // it (`smearEvenness`), which costs little on a sharp frame.
+  cv::Point2f smearAt(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame, int target, cv::Size canonicalSize,
+                      bool quick) const;
+
   cv::Size thumbSize() const { return thumb_; }
   // Whether verify() looks at the colour frame at all.
   bool usesColour() const { return params_.useColour && !chroma_.empty(); }
@@ -96,6 +118,26 @@ class AppearanceModel {
     cv::Rect rect;
     bool distinct = false;
   };
+  // The frame warped onto the thumbnail (CV_32F, not yet softened), where
+  // it is usable (the frame's inside, not covered), and the warp.
+  struct Look {
+    cv::Mat warped, valid;
+    cv::Matx33d thumbToFrame;
+  };
+  Look look(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame, cv::Size canonicalSize,
+            const std::vector<std::array<cv::Point2f, 4>>& covered) const;
+  // The smear of `look`'s frame in thumbnail pixels (zero: none), fitted
+  // with `target`'s picture; `soft`: the look softened as compared.
+  // `quick`: only when the frame changes far less along one line than
+  // across it (see `smearEvenness`), which a sharp frame seldom does.
+  cv::Point2f fitSmear(const Look& look, const cv::Mat& soft, int target, bool quick) const;
+  // The verdict on `look` (softened: `soft`) with every target's picture
+  // smeared by `smear` (thumbnail pixels; zero: as they are).
+  AppearanceVerdict compare(const Look& look, const cv::Mat& soft, const std::vector<cv::Vec2f>& seenChroma, int target,
+                            cv::Point2f smear) const;
+  // A target's cell patterns (and which cells are patterned) from its
+  // softened thumbnail, into `out` and `flags` at that target's place.
+  void cellPatterns(const cv::Mat& soft, int target, float* out, std::uint8_t* flags) const;
   AppearanceParams params_;
   cv::Size thumb_;
   cv::Mat distinct_;
@@ -104,8 +146,6 @@ class AppearanceModel {
     return &patterns_[(size_t(target) * cells_.size() + cell) * size_t(cellArea_)];
   }
   bool patterned(int target, size_t cell) const { return patterned_[size_t(target) * cells_.size() + cell] != 0; }
-  // Where two targets' patterns differ (a flat cell differs from nothing).
-  bool differ(int a, int b, size_t cell) const;
   void buildLikeness();
   // The targets compared with the frame besides `target`, in index order.
   std::vector<int> nearestOthers(int target, const std::vector<float>& coarseSeen, const std::vector<std::uint64_t>& seenCells) const;
@@ -115,6 +155,7 @@ class AppearanceModel {
   // Per target, per cell: zero-mean unit-norm pixels (zeros: flat cell).
   std::vector<float> patterns_;
   std::vector<std::uint8_t> patterned_;  // per target, per cell: 0 for a flat cell
+  std::vector<cv::Mat> thumbs_;          // per target: its thumbnail (CV_32F) before softening, to smear
   // The coarse likeness: main components of the cells' patterns (rows),
   // and per target, per cell, its pattern's share of each (zeros on flat
   // cells and where the series agrees).

@@ -171,6 +171,10 @@ struct DetectorParams {
   // The search by the series' shared design only on the half-size look
   // when there is one (false: on both looks).
   bool designAtHalfSizeOnly = false;
+  // motion blur
+  // A sharp alignment holding on fewer than this share of the points it
+  // followed is tried again under the frame's smear, if it has one.
+  float cleanLockShare = 0.7f;
 };
 
 // Timings of the last detect() call, milliseconds.
