@@ -555,8 +555,8 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
       }
     }
     auto tg1 = Clock::now();
-    if (params_.refine) refine(pyramid, model, h);
-    rectifySteep(pyramid, model, h);
+    const bool aligned = params_.refine && refine(pyramid, model, h);
+    rectifySteep(pyramid, model, h, aligned);
     auto tg2 = Clock::now();
     timings_.refinement += ms(tg1, tg2);
     quad = projectCorners(h, model.grey.size());
@@ -796,8 +796,10 @@ bool Detector::refine(const std::vector<cv::Mat>& pyramid, const TargetModel& mo
   return sharpOk;
 }
 
-void Detector::rectifySteep(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h) const {
-  if (params_.rectifyBelowSqueeze <= 0 || pyramid.empty() || squeezeAtCentre(h, model.grey.size()) >= params_.rectifyBelowSqueeze) return;
+void Detector::rectifySteep(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h, bool aligned) const {
+  if (params_.rectifyBelowSqueeze <= 0 || pyramid.empty() || (aligned && !params_.rectifyAligned) ||
+      squeezeAtCentre(h, model.grey.size()) >= params_.rectifyBelowSqueeze)
+    return;
   RectifiedFit fit = fitRectified(pyramid[0], model, h, params_.rectified);
   if (!fit.ok) return;
   h = fit.canonicalToFrame;
@@ -846,8 +848,9 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   int best = probe.bestOtherTarget >= 0 && probe.bestOther > probe.self ? probe.bestOtherTarget : 0;
   tr.target = best;
   const TargetModel& model = db_->targets()[size_t(best)];
-  if (params_.refine && !refine(pyramid, model, h) && !rectified) return {};
-  if (!rectified) rectifySteep(pyramid, model, h);
+  const bool aligned = params_.refine && refine(pyramid, model, h);
+  if (params_.refine && !aligned && !rectified) return {};
+  if (!rectified) rectifySteep(pyramid, model, h, aligned);
   if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
   auto verdict = db_->appearance().verify(pyramid, h, best, canonical, colour);
   if (!verdict.accepted && ownFeaturesMayDecide(verdict, params_) && supportedAgainst(best, h, verdict.undecided))

@@ -142,6 +142,9 @@ struct DetectorParams {
   // (41°) it also ran on cards the first fit placed well, and changed which
   // of two look-alikes one of them was taken for on the benchmark.
   float rectifyBelowSqueeze = 0.65f;
+  // Also when the alignment placed the card (else only when it failed):
+  // it found no more cards on the benchmark and cost twice the time.
+  bool rectifyAligned = false;
   RectifiedLookParams rectified;
   // cards partly hidden
   // A fit whose corners no camera could see as a card (see
@@ -320,7 +323,7 @@ class Detector {
   // The fit of a card seen steeply, made again on the frame warped onto
   // the card's plane and refined (see `rectifyBelowSqueeze`); `h` is left
   // as it was when that fails.
-  void rectifySteep(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h) const;
+  void rectifySteep(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h, bool aligned) const;
   Detection detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour);
 
   std::shared_ptr<const TargetDatabase> db_;

@@ -287,6 +287,8 @@ TEST(RecognitionCovered, ACardLeftFewFeaturesByTheCardOnTopIsFoundByTheMaskedLoo
   DetectorParams oneLook;
   oneLook.frameFeatures = 400;
   oneLook.maskedLookVotes = 0;
+  // A rough fit of card 0 made again on its plane would find it in one look.
+  oneLook.rectifyBelowSqueeze = 0;
   auto first = Detector(standInDatabase(), oneLook).detect(s.frame);
   ASSERT_EQ(first.size(), 1u) << "card 0 found in one look: the fixture does not test the masked look";
   ASSERT_EQ(first[0].target, 3);
@@ -321,6 +323,7 @@ TEST(RecognitionCovered, TheMaskedLookIsMadeForVotesBesideTheCardsFoundOnly) {
   DetectorParams params;
   params.frameFeatures = 400;
   params.maskedLookVotes = 15;
+  params.rectifyBelowSqueeze = 0;  // else the covered card is found in the first look
   struct Case {
     const char* what;
     const cv::Mat& frame;

@@ -44,19 +44,27 @@ RectifiedFit fitRectified(const cv::Mat& grey, const TargetModel& model, const c
   const cv::Size canonical = model.grey.size();
   if (grey.empty() || canonical.area() <= 0) return out;
   // The card warped at about the frame's own resolution along its less
-  // squeezed axis: finer only invents pixels, coarser loses the corners.
+  // squeezed axis (finer only invents pixels, coarser loses the corners),
+  // but no finer than `maxScale` of the canonical picture: the extraction
+  // costs as many pixels.
   auto [most, least] = stretches(jacobianAt(canonicalToFrame, {0.5 * canonical.width, 0.5 * canonical.height}));
   (void)least;
-  const double scale = std::clamp(most, 0.3, 1.0);
+  const double scale = std::clamp(most, 0.25, double(params.maxScale));
   const cv::Size size(std::max(1, int(std::lround(canonical.width * scale))), std::max(1, int(std::lround(canonical.height * scale))));
   const cv::Matx33d toCanonical(1 / scale, 0, 0.5 / scale - 0.5, 0, 1 / scale, 0.5 / scale - 0.5, 0, 0, 1);
   const cv::Matx33d warpToFrame = canonicalToFrame * toCanonical;
   cv::Mat card, seen;
   cv::warpPerspective(grey, card, warpToFrame, size, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
-  // Only where the frame is: the edge of the frame would make corners of its own.
-  cv::warpPerspective(cv::Mat(grey.size(), CV_8U, cv::Scalar(255)), seen, warpToFrame, size, cv::INTER_NEAREST | cv::WARP_INVERSE_MAP,
-                      cv::BORDER_CONSTANT, 0);
-  cv::erode(seen, seen, cv::Mat(), {-1, -1}, 3);
+  // Only where the frame is: the edge of the frame would make corners of
+  // its own. Found at a quarter of the size, which is close enough for a
+  // margin and costs a sixteenth.
+  const cv::Matx33d quarter(0.25, 0, 0, 0, 0.25, 0, 0, 0, 1);
+  cv::Mat small;
+  cv::warpPerspective(cv::Mat((grey.rows + 3) / 4, (grey.cols + 3) / 4, CV_8U, cv::Scalar(255)), small,
+                      quarter * warpToFrame * quarter.inv(), {(size.width + 3) / 4, (size.height + 3) / 4},
+                      cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
+  cv::erode(small, small, cv::Mat());
+  cv::resize(small, seen, size, 0, 0, cv::INTER_NEAREST);
 
   auto orb = cv::ORB::create(params.features, 1.25f, 4, 15, 0, 2, cv::ORB::FAST_SCORE, 31, params.fastThreshold);
   std::vector<cv::KeyPoint> keys;
@@ -116,11 +124,14 @@ RectifiedFit fitRectified(const cv::Mat& grey, const TargetModel& model, const c
   std::vector<uchar> inl;
   cv::Mat a;
   for (const cv::Matx33d& start : {cv::Matx33d::eye(), halfTurn}) {
+    // The way up the fit gives is most often right: the other is tried
+    // only when that finds few.
+    if (out.inliers >= 2 * params.minInliers) break;
     std::vector<cv::Point2f> s, d;
     std::vector<uchar> i;
     match(start, params.searchRadius, params.ratio, s, d);
     if (int(s.size()) < params.minInliers) continue;
-    cv::Mat fit = cv::findHomography(s, d, cv::RANSAC, 2 * params.ransacPixels, i, 1000, 0.995);
+    cv::Mat fit = cv::findHomography(s, d, params.robustMethod, 2 * params.ransacPixels, i, params.iterations, 0.995);
     if (!fit.empty() && cv::countNonZero(i) > out.inliers) out.inliers = cv::countNonZero(i), a = fit;
   }
   if (a.empty() || out.inliers < params.minInliers) return out;
@@ -128,7 +139,7 @@ RectifiedFit fitRectified(const cv::Mat& grey, const TargetModel& model, const c
   match(cv::Matx33d(a), params.closeRadius, 1.f, src, dst);
   out.matches = int(src.size());
   if (out.matches < params.minInliers) return out;
-  a = cv::findHomography(src, dst, cv::RANSAC, params.ransacPixels, inl, 1000, 0.995);
+  a = cv::findHomography(src, dst, params.robustMethod, params.ransacPixels, inl, params.iterations, 0.995);
   if (a.empty()) return out;
   out.inliers = cv::countNonZero(inl);
   if (out.inliers < params.minInliers) return out;

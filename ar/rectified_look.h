@@ -17,8 +17,10 @@
 namespace ar {
 
 struct RectifiedLookParams {
-  // Features asked of the warped picture of the card.
+  // Features asked of the warped picture of the card, and its largest
+  // size, a share of the canonical picture's sides.
   int features = 500;
+  float maxScale = 1.f;
   int fastThreshold = 12;
   // Canonical pixels around the place the rough fit gives a feature where
   // its match is looked for, and how much nearer (Hamming) than any other
@@ -31,6 +33,8 @@ struct RectifiedLookParams {
   // The fit on those matches: its tolerance (canonical pixels), the fewest
   // inliers, and the least share of the card their hull must cover.
   double ransacPixels = 3.0;
+  int robustMethod = 32;  // cv::USAC_DEFAULT: stops early once the card's many matches agree
+  int iterations = 500;
   int minInliers = 15;
   double minSpread = 0.1;
 };
