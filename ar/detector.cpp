@@ -563,15 +563,16 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
     if (!plausibleQuad(quad, grey.size())) continue;
     trace_[traceIndex].reached = Stage::Appearance;
     trace_[traceIndex].inliers = inliers;
+    // Another card found overlapping it: judged on the whole card, then
+    // on what that card leaves in view.
+    const auto over = coveringCards(quad, out, overlapping);
     if (hiddenShare(quad, grey.size(), out) >= params_.shapeCheckHidden &&
-        cardShapeError(h * model.pictureToCanonical, model.pictureSize, grey.size()) > params_.maxShapeError)
+        cardShapeError(h * model.pictureToCanonical, model.pictureSize, grey.size()) >
+            (over.empty() ? params_.maxShapeError : params_.coveredMaxShapeError))
       continue;
     AppearanceVerdict verdict;
     bool byFeatures = false;
     if (params_.verify) {
-      // Another card found overlapping it: judged on the whole card, then
-      // on what that card leaves in view.
-      auto over = coveringCards(quad, out, overlapping);
       const bool featuresMayDecide = !outweighedAt(t, quad, inliers, refusedPlaces);
       verdict = judge(pyramid, colour, t, h, inliers, {}, over.empty(), featuresMayDecide, &byFeatures);
       if (!verdict.accepted && !over.empty()) verdict = judge(pyramid, colour, t, h, inliers, over, false, featuresMayDecide, &byFeatures);

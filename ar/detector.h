@@ -158,6 +158,12 @@ struct DetectorParams {
   // placed well enough: not checked.
   float maxShapeError = 0.08f;
   float shapeCheckHidden = 0.15f;
+  // Under a card found, a fit is judged on what that card leaves in view,
+  // the telling part maybe hidden: there a bent fit was accepted more
+  // often (on the benchmark, right cards partly under another card placed
+  // within 20 px were all below 0.02, but one placed 19.5 px off; 9 in 12
+  // placed farther off were above 0.03).
+  float coveredMaxShapeError = 0.03f;
   // speed
   // The half-size look takes the first look's features of ORB's levels at
   // about half size and coarser, halved, with what they were found to
