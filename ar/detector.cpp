@@ -311,10 +311,7 @@ std::vector<Detection> Detector::detect(const cv::Mat& image, const cv::Mat& mas
 std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
                                         const std::vector<int>& skip, const cv::Mat& colour) {
   features_ = params_.frameFeatures;
-  const bool halfSize = params_.halfSizeFeatures > 0 && pyramid.size() >= 2 && pyramid[1].cols >= 64 && pyramid[1].rows >= 64;
-  designThisLook_ = !(params_.designAtHalfSizeOnly && halfSize);
   auto out = detectOnce(grey, pyramid, mask, skip, colour);
-  designThisLook_ = true;
   if (!out.empty()) {
     if (params_.maskedLookVotes > 0 && int(out.size()) < params_.maxCards) maskedLook(grey, pyramid, mask, skip, colour, out);
     return out;
@@ -643,7 +640,7 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
     }
   const auto loopEnd = Clock::now();
   timings_.geometry = ms(loopStart, loopEnd) - timings_.refinement - timings_.verification;
-  if (out.empty() && params_.designPass && designThisLook_ && !db_->designIndex().empty()) {
+  if (out.empty() && params_.designPass && !db_->designIndex().empty()) {
     auto found = detectByDesign(grey, pyramid, colour);
     if (found.target >= 0) out.push_back(found);
     timings_.design = ms(loopEnd, Clock::now());

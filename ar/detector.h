@@ -175,11 +175,11 @@ struct DetectorParams {
   // within ±2 each), and a frame without a card cost 13 % less. Making the
   // first look's coarse levels those of the half-size look instead (ORB on
   // the frame halved, shared the other way) lost 1–3 % of the 45–60°
-  // tilts (false: extract again at half size).
+  // tilts (false: extract again at half size). The search by the shared
+  // design on the half-size look alone, now that it costs little there,
+  // lost 6–9 % of the cards under glare, up to 1 % of the main set's, and
+  // reported a wrong card: it stays on both looks.
   bool halfSizeReuse = true;
-  // The search by the series' shared design only on the half-size look
-  // when there is one (false: on both looks).
-  bool designAtHalfSizeOnly = false;
   // motion blur
   // A sharp alignment holding on fewer than this share of the points it
   // followed is tried again under the frame's smear, if it has one.
@@ -354,7 +354,6 @@ class Detector {
   std::vector<HammingIndex::Hit> hits_;
   std::vector<int> hitCounts_;
   std::vector<HammingIndex::Nearest> designNearest_;
-  bool designThisLook_ = true;
   bool halfFromFirst_ = false;  // the next look is the half-size one, on the first look's features
 };
 
