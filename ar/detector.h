@@ -133,10 +133,6 @@ struct DetectorParams {
   // banner misplaced (0.56 for such a wrong card on the benchmark, 0.67 or
   // more for the true cards that lean against).
   float supportMinShared = 0.62f;
-  // motion blur
-  // A sharp alignment holding on fewer than this share of the points it
-  // followed is tried again under the frame's smear, if it has one.
-  float cleanLockShare = 0.7f;
 };
 
 // Timings of the last detect() call, milliseconds.
