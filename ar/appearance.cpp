@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ar/motion_smear.h"
+#include "ar/pose.h"
 #include "ar/synthetic_view.h"
 
 namespace ar {
@@ -196,13 +197,20 @@ AppearanceModel::Look AppearanceModel::look(const std::vector<cv::Mat>& pyramid,
   return out;
 }
 
-cv::Point2f AppearanceModel::fitSmear(const Look& seen, const cv::Mat& soft, int target, bool quick) const {
-  if (!params_.undoSmear) return {};
-  const SmearDirection direction = smearDirection(seen.warped, seen.valid);
-  if (quick && direction.evenness >= params_.smearEvenness) return {};
-  // The frame's patterned cells in view, against which each smear is tried.
-  std::vector<cv::Rect> rects;
-  std::vector<std::vector<float>> observed;
+double AppearanceModel::smearedLikeness(const std::vector<cv::Rect>& rects, const std::vector<std::vector<float>>& observed, int target,
+                                        cv::Point2f smear) const {
+  cv::Mat ref = smeared(thumbs_[size_t(target)], smear);
+  cv::GaussianBlur(ref, ref, {0, 0}, kSoften);
+  double sum = 0;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    std::vector<float> p = normalised(ref(rects[i]), kFlat);
+    if (!p.empty()) sum += dot(observed[i].data(), p.data(), size_t(cellArea_));
+  }
+  return rects.empty() ? 0 : sum / double(rects.size());
+}
+
+void AppearanceModel::patternedCells(const Look& seen, const cv::Mat& soft, std::vector<cv::Rect>& rects,
+                                     std::vector<std::vector<float>>& observed) const {
   for (auto& cell : cells_) {
     if (cv::countNonZero(seen.valid(cell.rect)) < cell.rect.area()) continue;
     std::vector<float> obs = normalised(soft(cell.rect), kFlat);
@@ -210,17 +218,33 @@ cv::Point2f AppearanceModel::fitSmear(const Look& seen, const cv::Mat& soft, int
     rects.push_back(cell.rect);
     observed.push_back(std::move(obs));
   }
+}
+
+double AppearanceModel::likenessUnderSmear(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame, int target,
+                                           cv::Size canonicalSize, cv::Point2f smear) const {
+  if (target < 0 || target >= targetCount() || pyramid.empty()) return -1;
+  const Look seen = look(pyramid, canonicalToFrame, canonicalSize, {});
+  cv::Mat soft;
+  cv::GaussianBlur(seen.warped, soft, {0, 0}, kSoften);
+  std::vector<cv::Rect> rects;
+  std::vector<std::vector<float>> observed;
+  patternedCells(seen, soft, rects, observed);
+  const cv::Point2f centre(0.5f * float(thumb_.width), 0.5f * float(thumb_.height));
+  const cv::Point2f inThumb = mapSmear(seen.thumbToFrame.inv(), applyHomography(seen.thumbToFrame, centre), smear);
+  return smearedLikeness(rects, observed, target, inThumb);
+}
+
+cv::Point2f AppearanceModel::fitSmear(const Look& seen, const cv::Mat& soft, int target, bool quick) const {
+  if (!params_.undoSmear) return {};
+  const SmearDirection direction = smearDirection(seen.warped, seen.valid);
+  if (quick && direction.evenness >= params_.smearEvenness) return {};
+  // The frame's patterned cells in view, against which each smear is tried.
+  std::vector<cv::Rect> rects;
+  std::vector<std::vector<float>> observed;
+  patternedCells(seen, soft, rects, observed);
   if (rects.size() < 8) return {};
-  const size_t area = size_t(cellArea_);
   auto fit = [&](float radians, float length) {
-    cv::Mat ref = smeared(thumbs_[size_t(target)], {length * std::cos(radians), length * std::sin(radians)});
-    cv::GaussianBlur(ref, ref, {0, 0}, kSoften);
-    double sum = 0;
-    for (size_t i = 0; i < rects.size(); ++i) {
-      std::vector<float> p = normalised(ref(rects[i]), kFlat);
-      if (!p.empty()) sum += dot(observed[i].data(), p.data(), area);
-    }
-    return sum / double(rects.size());
+    return smearedLikeness(rects, observed, target, {length * std::cos(radians), length * std::sin(radians)});
   };
   const double sharp = fit(0, 0);
   double best = sharp;

@@ -48,9 +48,9 @@ struct AppearanceParams {
   // A frame smeared by the camera's motion is compared with every target's
   // picture smeared the same way: sharp, even the right card's picture
   // fails the check at the right place. It is tried when the sharp
-  // comparison fails, and the smear kept only when the claimed target's
+  // comparison fails, the smear kept only when the claimed target's
   // smeared picture fits the frame this much better than its sharp one
-  // (`smearGain`). The same smear is applied to every target compared, so
+  // (`smearGain`), and its verdict only when it accepts the card. The same smear is applied to every target compared, so
   // the comparison stays fair between cards. The alignment looks for a
   // smear before it knows the verdict: only when the frame changes far
   // less along one line than across it (see smearDirection: below
@@ -104,6 +104,13 @@ class AppearanceModel {
   cv::Point2f smearAt(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame, int target, cv::Size canonicalSize,
                       bool quick) const;
 
+  // How well the frame, warped onto the target through `canonicalToFrame`,
+  // matches the target's picture smeared by `smear` (frame pixels): the
+  // mean correlation of its patterned cells, −1 to 1. For choosing between
+  // two placements of one card.
+  double likenessUnderSmear(const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame, int target, cv::Size canonicalSize,
+                            cv::Point2f smear) const;
+
   cv::Size thumbSize() const { return thumb_; }
   // Whether verify() looks at the colour frame at all.
   bool usesColour() const { return params_.useColour && !chroma_.empty(); }
@@ -131,6 +138,11 @@ class AppearanceModel {
   // `quick`: only when the frame changes far less along one line than
   // across it (see `smearEvenness`), which a sharp frame seldom does.
   cv::Point2f fitSmear(const Look& look, const cv::Mat& soft, int target, bool quick) const;
+  // The look's fully usable patterned cells (`soft`: softened), normalised.
+  void patternedCells(const Look& look, const cv::Mat& soft, std::vector<cv::Rect>& rects, std::vector<std::vector<float>>& observed) const;
+  // Their mean correlation with the target's picture smeared by `smear` (thumbnail pixels).
+  double smearedLikeness(const std::vector<cv::Rect>& rects, const std::vector<std::vector<float>>& observed, int target,
+                         cv::Point2f smear) const;
   // The verdict on `look` (softened: `soft`) with every target's picture
   // smeared by `smear` (thumbnail pixels; zero: as they are).
   AppearanceVerdict compare(const Look& look, const cv::Mat& soft, const std::vector<cv::Vec2f>& seenChroma, int target,

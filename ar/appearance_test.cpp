@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -204,6 +205,42 @@ TEST(Appearance, TheCoarseLikenessPutsTheCardsThatDecideAmongTheFewNearest) {
         EXPECT_NE(std::find(e.undecided.begin(), e.undecided.end(), u), e.undecided.end()) << u;
       }
     }
+  }
+}
+
+// Cards a few centimetres wide on screen, smeared 26–30 px by the camera's
+// motion: compared with the sharp pictures, the right card is refused at
+// its true place; with every picture smeared alike it is accepted, other
+// cards claimed there are still refused, and the smear's length is found.
+TEST(Appearance, ASmearedCardIsToldApartWithEveryPictureSmearedAlike) {
+  struct Case {
+    View view;
+    unsigned seed;  // of the clutter and the camera's noise
+  };
+  const Case cases[] = {
+      {{5, {3.6, 20, 10, {}}, {0.3, 3, 1, 0, 80, 28, 30}}, 300},
+      {{27, {3.4, 10, 40, {}}, {0.3, 3, 1, 0, 80, 26, 75}}, 302},
+      {{9, {3.8, 25, 60, {-0.1, 0.1}}, {0.3, 4, 0.9, 0.1, 70, 30, 160}}, 303},
+      {{30, {3.5, 30, 0, {}}, {0.3, 3, 1, 0, 80, 30, 95}}, 305},
+  };
+  AppearanceModel smearAware, sharpOnly;
+  smearAware.build(series().grey, {}, {});
+  AppearanceParams sharp;
+  sharp.undoSmear = false;
+  sharpOnly.build(series().grey, {}, sharp);
+  const cv::Size canonical = series().grey[0].size();
+  for (const Case& c : cases) {
+    const View& view = c.view;
+    const Seen seen = see(view, c.seed);
+    const AppearanceVerdict before = sharpOnly.verify(seen.pyramid, seen.canonicalToFrame, view.card, canonical);
+    const AppearanceVerdict after = smearAware.verify(seen.pyramid, seen.canonicalToFrame, view.card, canonical);
+    EXPECT_TRUE(after.accepted) << "card " << view.card << ": self " << after.self << " margin " << after.margin;
+    EXPECT_FALSE(before.accepted) << "card " << view.card << ": accepted sharp, margin " << before.margin;
+    const cv::Point2f smear = smearAware.smearAt(seen.pyramid, seen.canonicalToFrame, view.card, canonical, false);
+    EXPECT_NEAR(std::hypot(smear.x, smear.y), view.degraded.motionLength, 0.3 * view.degraded.motionLength) << "card " << view.card;
+    for (int other : {(view.card + 1) % 35, (view.card + 13) % 35})
+      EXPECT_FALSE(smearAware.verify(seen.pyramid, seen.canonicalToFrame, other, canonical).accepted)
+          << "card " << view.card << " claimed as " << other;
   }
 }
 

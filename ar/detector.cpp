@@ -768,30 +768,28 @@ bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame,
 
 bool Detector::refine(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h) const {
   // A smeared frame is followed with the card's picture smeared alike: the
-  // sharp picture's corners have no counterpart in it. The smear is looked
-  // for first only where the frame looks smeared at a glance (cheap), else
-  // when the sharp alignment fails or holds on few of its points.
+  // sharp picture's corners have no counterpart in it. Only where the frame
+  // looks smeared at a glance; a steep card can look so too, so the sharp
+  // alignment is made as well and the placement that looks more like the
+  // card under the smear is kept.
   const AppearanceModel& appearance = db_->appearance();
   const int target = int(&model - db_->targets().data());
   const cv::Matx33d start = h;
-  cv::Point2f smear = appearance.smearAt(pyramid, h, target, model.grey.size(), true);
-  bool sharpOk = false;
-  cv::Matx33d sharp = h;
-  if (smear == cv::Point2f()) {
-    const AlignmentResult res = alignOnPyramid(pyramid, model, h, params_.refineIterations, params_.refinePoints,
+  const AlignmentResult sharp = alignOnPyramid(pyramid, model, h, params_.refineIterations, params_.refinePoints,
                                                params_.coarseRefineLevels, params_.coarseRefineIterations);
-    if (res.ok && float(res.inliers) >= params_.cleanLockShare * float(res.points)) return true;
-    smear = appearance.smearAt(pyramid, start, target, model.grey.size(), false);
-    if (smear == cv::Point2f()) return res.ok;
-    sharpOk = res.ok, sharp = h, h = start;
-  }
-  if (alignThroughSmear(pyramid, model, h, params_.refineIterations, params_.refinePoints, params_.coarseRefineLevels,
-                        params_.coarseRefineIterations, smear,
-                        [&](const cv::Matx33d& at) { return appearance.smearAt(pyramid, at, target, model.grey.size(), false); })
-          .ok)
+  const cv::Point2f smear = appearance.smearAt(pyramid, start, target, model.grey.size(), true);
+  if (smear == cv::Point2f()) return sharp.ok;
+  cv::Matx33d through = start;
+  if (!alignThroughSmear(pyramid, model, through, params_.refineIterations, params_.refinePoints, params_.coarseRefineLevels,
+                         params_.coarseRefineIterations, smear,
+                         [&](const cv::Matx33d& at) { return appearance.smearAt(pyramid, at, target, model.grey.size(), false); })
+           .ok)
+    return sharp.ok;
+  if (sharp.ok && appearance.likenessUnderSmear(pyramid, h, target, model.grey.size(), smear) >=
+                      appearance.likenessUnderSmear(pyramid, through, target, model.grey.size(), smear))
     return true;
-  h = sharpOk ? sharp : start;
-  return sharpOk;
+  h = through;
+  return true;
 }
 
 void Detector::rectifySteep(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h, bool aligned) const {

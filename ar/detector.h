@@ -180,10 +180,6 @@ struct DetectorParams {
   // lost 6–9 % of the cards under glare, up to 1 % of the main set's, and
   // reported a wrong card: it stays on both looks.
   bool halfSizeReuse = true;
-  // motion blur
-  // A sharp alignment holding on fewer than this share of the points it
-  // followed is tried again under the frame's smear, if it has one.
-  float cleanLockShare = 0.7f;
 };
 
 // Timings of the last detect() call, milliseconds.
