@@ -178,8 +178,13 @@ struct DetectorParams {
   // tilts (false: extract again at half size). The search by the shared
   // design on the half-size look alone, now that it costs little there,
   // lost 6–9 % of the cards under glare, up to 1 % of the main set's, and
-  // reported a wrong card: it stays on both looks.
-  bool halfSizeReuse = true;
+  // reported a wrong card: it stays on both looks. Off: with the looks
+  // for steep, smeared and covered cards in, the reused features found
+  // fewer cards of the main set on every seed (98.00 / 99.14 / 98.43 %
+  // against 98.57 / 99.29 / 98.71, and 94.6 / 96.6 / 97.7 % against
+  // 96.2 / 97.1 / 98.3 at 45–60°) for about an eighth of a card-free
+  // frame's work.
+  bool halfSizeReuse = false;
 };
 
 // Timings of the last detect() call, milliseconds.
