@@ -200,6 +200,25 @@ INSTANTIATE_TEST_SUITE_P(
         HardFrame{"long smear, looked at again at half size", 1, {2.2, 25, 40, {0.05, 0}}, 91, 9, {0.3, 3.0, 0.9, 0.1, 80, 26.0, 30.0},
                   [](DetectorParams& p) { p.halfSizeFeatures = 0; }, 15.0}));
 
+// The half-size look may take the first look's coarse features instead of
+// extracting its own (an option: it costs less and finds fewer steep
+// cards): the smeared card is found either way.
+TEST(RecognitionHardFrame, TheHalfSizeLookFindsTheSmearedCardFromTheFirstLooksFeaturesToo) {
+  const auto& pic = standInPictures()[1];
+  const cv::Matx33d h = placementHomography({2.2, 25, 40, {0.05, 0}}, pic.bgr.size());
+  cv::Mat frame = clutter(91);
+  drawPicture(frame, pic.bgr, h);
+  cv::RNG rng(9);
+  degrade(frame, {0.3, 3.0, 0.9, 0.1, 80, 26.0, 30.0}, rng);
+  for (bool reuse : {false, true}) {
+    DetectorParams p;
+    p.halfSizeReuse = reuse;
+    auto found = Detector(standInDatabase(), p).detect(frame);
+    ASSERT_EQ(found.size(), 1u) << "reuse " << reuse;
+    EXPECT_EQ(found[0].target, 1) << "reuse " << reuse;
+  }
+}
+
 // The camera moved during the exposure: the card's corners are smeared over
 // 20–28 px, and the fit from its features alone can lie some 30 px
 // off. At the frame's own size the alignment cannot follow those corners;
