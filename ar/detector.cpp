@@ -361,7 +361,10 @@ void Detector::maskedLook(const cv::Mat& grey, const std::vector<cv::Mat>& pyram
     if (std::none_of(found.begin(), found.end(), [&](const Detection& d) { return insideConvexQuad(d.corners, p); })) ++beside[size_t(t)];
   }
   const int most = beside.empty() ? 0 : *std::max_element(beside.begin(), beside.end());
-  if (most < params_.maskedLookVotes) return;
+  if (most < params_.maskedLookVotes) {
+    designBeside(grey, pyramid, colour, found);
+    return;
+  }
   const auto t0 = Clock::now();
   const DetectorTimings first = timings_;
   const std::vector<CandidateTrace> firstTrace = trace_;
@@ -373,6 +376,84 @@ void Detector::maskedLook(const cv::Mat& grey, const std::vector<cv::Mat>& pyram
   }
   found = detectOnce(grey, pyramid, rest, skipFound, colour, found);
   afterFirstLook(first, firstTrace, ms(t0, Clock::now()));
+  designBeside(grey, pyramid, colour, found);
+}
+
+void Detector::designBeside(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour,
+                            std::vector<Detection>& found) {
+  if (params_.designBesideInliers <= 0 || !params_.designPass || db_->designIndex().empty() || found.empty() ||
+      int(found.size()) >= params_.maxCards)
+    return;
+  const auto t0 = Clock::now();
+  // Only the features outside the cards found: on them the design would
+  // find those cards again.
+  std::vector<int> outside;
+  for (int q = 0; q < descriptors_.rows; ++q) {
+    const cv::Point2f p = keypoints_[size_t(q)].pt;
+    if (std::none_of(found.begin(), found.end(), [&](const Detection& d) { return insideConvexQuad(d.corners, p); })) outside.push_back(q);
+  }
+  if (int(outside.size()) < params_.designBesideInliers) return;
+  cv::Mat rows(int(outside.size()), descriptors_.cols, descriptors_.type());
+  for (size_t i = 0; i < outside.size(); ++i) descriptors_.row(outside[i]).copyTo(rows.row(int(i)));
+  const TargetModel& first = db_->targets()[0];
+  std::vector<cv::Point2f> src, dst;
+  std::vector<HammingIndex::Nearest> nearest;
+  db_->designIndex().nearestNotLabelledAll(rows, -1, nearest);
+  for (size_t i = 0; i < outside.size(); ++i) {
+    const auto& n = nearest[i];
+    if (n.entry < 0 || n.distance > params_.designDistance) continue;
+    src.push_back(first.features.points[size_t(db_->designFeatures()[size_t(n.entry)])]);
+    dst.push_back(keypoints_[size_t(outside[i])].pt);
+  }
+  auto done = [&] { timings_.design += ms(t0, Clock::now()); };
+  trace_.push_back({-1, int(src.size())});
+  const size_t traceIndex = trace_.size() - 1;
+  if (int(src.size()) < params_.designBesideInliers) return done();
+  std::vector<uchar> inl;
+  cv::Mat hm = cv::findHomography(src, dst, params_.robustMethod, params_.ransacPixels, inl, 2000, 0.995);
+  if (hm.empty()) return done();
+  const int inliers = cv::countNonZero(inl);
+  trace_[traceIndex].inliers = inliers;
+  if (inliers < params_.designBesideInliers) return done();
+  cv::Matx33d h(hm);
+  const cv::Size canonical = first.grey.size();
+  auto quad = projectCorners(h, canonical);
+  if (!plausibleQuad(quad, grey.size())) return done();
+  std::vector<cv::Point2f> inSrc, hull;
+  for (size_t i = 0; i < src.size(); ++i)
+    if (inl[i]) inSrc.push_back(src[i]);
+  cv::convexHull(inSrc, hull);
+  // What the cards found leave of it may be a strip of its border.
+  if (cv::contourArea(hull) < 0.02 * canonical.area()) return done();
+  if (std::any_of(found.begin(), found.end(), [&](const Detection& d) { return samePlace(quad, d.corners); })) return done();
+  // Which card: the one what the cards found leave in view resembles
+  // most, then the full check there.
+  auto over = coveringCards(quad, found, -1);
+  auto probe = db_->appearance().verify(pyramid, h, 0, canonical, {}, over);
+  const int best = probe.bestOtherTarget >= 0 && probe.bestOther > probe.self ? probe.bestOtherTarget : 0;
+  trace_[traceIndex].target = best;
+  if (std::any_of(found.begin(), found.end(), [&](const Detection& d) { return d.target == best; })) return done();
+  const TargetModel& model = db_->targets()[size_t(best)];
+  if (params_.refine && !refine(pyramid, model, h)) return done();
+  quad = projectCorners(h, canonical);
+  if (!plausibleQuad(quad, grey.size())) return done();
+  over = coveringCards(quad, found, -1);
+  if (hiddenShare(quad, grey.size(), found) >= params_.shapeCheckHidden &&
+      cardShapeError(h * model.pictureToCanonical, model.pictureSize, grey.size()) >
+          (over.empty() ? params_.maxShapeError : params_.coveredMaxShapeError))
+    return done();
+  trace_[traceIndex].reached = CandidateTrace::Stage::Appearance;
+  AppearanceVerdict verdict = judge(pyramid, colour, best, h, inliers, over, over.empty());
+  trace_[traceIndex].self = verdict.self;
+  trace_[traceIndex].other = verdict.margin;
+  if (!verdict.accepted) return done();
+  trace_[traceIndex].reached = CandidateTrace::Stage::Accepted;
+  Detection d = describe(best, h);
+  d.inliers = inliers;
+  d.score = verdict.self;
+  d.margin = verdict.margin;
+  found.push_back(std::move(d));
+  done();
 }
 
 std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,

@@ -164,6 +164,11 @@ struct DetectorParams {
   // within 20 px were all below 0.02, but one placed 19.5 px off; 9 in 12
   // placed farther off were above 0.03).
   float coveredMaxShapeError = 0.03f;
+  // Beside the cards found, the series' shared design is looked for among
+  // the frame's features outside them when at least this many match it
+  // there (0: never): a card lying on top leaves the covered card's own
+  // parts too few for votes, while its border and banner still show.
+  int designBesideInliers = 15;
   // speed
   // The half-size look takes the first look's features of ORB's levels at
   // about half size and coarser, halved, with what they were found to
@@ -332,6 +337,10 @@ class Detector {
   // as it was when that fails.
   void rectifySteep(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h, bool aligned) const;
   Detection detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour);
+  // The shared design's search on the frame's features outside the cards
+  // of `found`, judged on what they leave in view (see
+  // `designBesideInliers`); appends to `found`.
+  void designBeside(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour, std::vector<Detection>& found);
 
   std::shared_ptr<const TargetDatabase> db_;
   DetectorParams params_;

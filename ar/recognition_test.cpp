@@ -330,6 +330,29 @@ TEST(RecognitionCovered, ACardLeftUnsureBesideTheCardOnTopIsFoundByItsOwnFeature
   expectBothCards(Detector(standInDatabase()).detect(s.frame), s);
 }
 
+TEST(RecognitionCovered, ACardLeftFewVotesByTheCardOnTopIsFoundByTheSharedDesignBesideIt) {
+  // As above, card 0 keeps too few features for votes of its own; with no
+  // second look, the series' border and banner it still shows beside card
+  // 3 place it, and what card 3 leaves of it says which card it is.
+  CoveredScene s = coveredScene(1.3, 0.3, 0.3);
+  DetectorParams noDesign;
+  noDesign.frameFeatures = 400;
+  noDesign.maskedLookVotes = 1 << 20;
+  noDesign.designBesideInliers = 0;
+  auto first = Detector(standInDatabase(), noDesign).detect(s.frame);
+  ASSERT_EQ(first.size(), 1u) << "card 0 found without the design: the fixture does not test the search beside";
+  ASSERT_EQ(first[0].target, 3);
+  DetectorParams beside = noDesign;
+  beside.designBesideInliers = DetectorParams{}.designBesideInliers;
+  auto found = Detector(standInDatabase(), beside).detect(s.frame);
+  std::sort(found.begin(), found.end(), [](auto& x, auto& y) { return x.target < y.target; });
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].target, 0);
+  EXPECT_EQ(found[1].target, 3);
+  // Card 3's edge over it pulls the alignment a little.
+  EXPECT_LT(worstCornerError(found[0].corners, placedCorners(s.under, standInPictures()[0].bgr.size())), 6.0);
+}
+
 // The masked second look costs a full detection: it is made for the votes
 // cast beside the cards found (a card they cover), not for those a found
 // card's look-alike gets on that card itself, in nearly every frame.
