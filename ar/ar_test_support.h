@@ -13,7 +13,10 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
+#include "ar/alignment.h"
+#include "ar/appearance.h"
 #include "ar/database_cache.h"
 #include "ar/image_target.h"
 #include "ar/pose.h"
@@ -105,6 +108,36 @@ inline double worstCornerError(const std::array<cv::Point2f, 4>& a, const std::a
   double worst = 0;
   for (int i = 0; i < 4; ++i) worst = std::max(worst, double(cv::norm(a[size_t(i)] - b[size_t(i)])));
   return worst;
+}
+
+// Stand-in card 1 on clutter, smeared `length` px at `angle` degrees by the
+// camera's motion, and a starting fit `off` frame pixels from its place:
+// what the alignment gets from the features of a smeared card.
+struct SmearedCard {
+  const TargetModel& model;
+  cv::Matx33d truth, start;
+  std::vector<cv::Mat> pyramid;
+
+  // Mean distance of the corners under `h` from the true ones, frame pixels.
+  double meanError(const cv::Matx33d& h) const {
+    const auto q = projectCorners(h, model.grey.size()), corners = projectCorners(truth, model.grey.size());
+    double sum = 0;
+    for (size_t k = 0; k < 4; ++k) sum += cv::norm(q[k] - corners[k]);
+    return sum / 4;
+  }
+};
+
+inline SmearedCard smearedCard(double length, double angle, cv::Point2f off) {
+  const auto& pic = standInPictures()[1];
+  const TargetModel& model = standInDatabase()->targets()[1];
+  const cv::Matx33d placed = placementHomography({2.2, 20, 30, {0.05, 0}}, pic.bgr.size());
+  const cv::Matx33d truth = placed * model.pictureToCanonical.inv();
+  cv::Mat frame = clutter(5), grey;
+  drawPicture(frame, pic.bgr, placed);
+  cv::RNG rng(3);
+  degrade(frame, {0.3, 3.0, 0.9, 0.1, 80, length, angle}, rng);
+  cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+  return {model, truth, cv::Matx33d(1, 0, off.x, 0, 1, off.y, 0, 0, 1) * truth, greyPyramid(grey, 4)};
 }
 
 }  // namespace ar::test

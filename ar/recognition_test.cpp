@@ -229,32 +229,15 @@ TEST(RecognitionAlignment, ASmearedCardIsPlacedOnACoarserLevel) {
     cv::Point2f offFrom;  // the fit's error, frame pixels
   };
   const Case cases[] = {{20, 10, {24, -18}}, {28, 140, {27, 14}}, {24, 40, {-26, -14}}};
-  const auto& pic = standInPictures()[1];
-  const TargetModel& model = standInDatabase()->targets()[1];
-  const cv::Matx33d placed = placementHomography({2.2, 20, 30, {0.05, 0}}, pic.bgr.size());
-  const cv::Matx33d truth = placed * model.pictureToCanonical.inv();
-  const auto corners = projectCorners(truth, model.grey.size());
-  auto meanError = [&](const cv::Matx33d& h) {
-    auto q = projectCorners(h, model.grey.size());
-    double sum = 0;
-    for (size_t k = 0; k < 4; ++k) sum += cv::norm(q[k] - corners[k]);
-    return sum / 4;
-  };
   for (const Case& c : cases) {
-    cv::Mat frame = clutter(5), grey;
-    drawPicture(frame, pic.bgr, placed);
-    cv::RNG rng(3);
-    degrade(frame, {0.3, 3.0, 0.9, 0.1, 80, c.length, c.angle}, rng);
-    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
-    const auto pyramid = greyPyramid(grey, 4);
-    const cv::Matx33d start = cv::Matx33d(1, 0, c.offFrom.x, 0, 1, c.offFrom.y, 0, 0, 1) * truth;
-
+    const SmearedCard card = smearedCard(c.length, c.angle, c.offFrom);
+    const auto& [model, truth, start, pyramid] = card;
     cv::Matx33d atFrame = start;
     ASSERT_FALSE(alignOnPyramid(pyramid, model, atFrame, 1, 70, 0, 2).ok)
         << c.length << " px: aligned at the frame's size, the fixture does not test the coarser levels";
     cv::Matx33d coarse = start;
     ASSERT_TRUE(alignOnPyramid(pyramid, model, coarse, 1, 70, 2, 2).ok) << c.length << " px";
-    EXPECT_LT(meanError(coarse), 8.0) << c.length << " px, from " << meanError(start);
+    EXPECT_LT(card.meanError(coarse), 8.0) << c.length << " px, from " << card.meanError(start);
   }
 }
 
