@@ -393,12 +393,10 @@ void Detector::designBeside(const cv::Mat& grey, const std::vector<cv::Mat>& pyr
     if (std::none_of(found.begin(), found.end(), [&](const Detection& d) { return insideConvexQuad(d.corners, p); })) outside.push_back(q);
   }
   if (int(outside.size()) < params_.designBesideInliers) return;
-  cv::Mat rows(int(outside.size()), descriptors_.cols, descriptors_.type());
-  for (size_t i = 0; i < outside.size(); ++i) descriptors_.row(outside[i]).copyTo(rows.row(int(i)));
   const TargetModel& first = db_->targets()[0];
   std::vector<cv::Point2f> src, dst;
   std::vector<HammingIndex::Nearest> nearest;
-  db_->designIndex().nearestNotLabelledAll(rows, -1, nearest);
+  db_->designIndex().nearestNotLabelledAll(gather(descriptors_, outside), -1, nearest);
   for (size_t i = 0; i < outside.size(); ++i) {
     const auto& n = nearest[i];
     if (n.entry < 0 || n.distance > params_.designDistance) continue;
@@ -438,10 +436,7 @@ void Detector::designBeside(const cv::Mat& grey, const std::vector<cv::Mat>& pyr
   quad = projectCorners(h, canonical);
   if (!plausibleQuad(quad, grey.size())) return done();
   over = coveringCards(quad, found, -1);
-  if (hiddenShare(quad, grey.size(), found) >= params_.shapeCheckHidden &&
-      cardShapeError(h * model.pictureToCanonical, model.pictureSize, grey.size()) >
-          (over.empty() ? params_.maxShapeError : params_.coveredMaxShapeError))
-    return done();
+  if (bentFit(quad, h, model, grey.size(), found, over)) return done();
   trace_[traceIndex].reached = CandidateTrace::Stage::Appearance;
   AppearanceVerdict verdict = judge(pyramid, colour, best, h, inliers, over, over.empty());
   trace_[traceIndex].self = verdict.self;
@@ -644,10 +639,7 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
     // Another card found overlapping it: judged on the whole card, then
     // on what that card leaves in view.
     const auto over = coveringCards(quad, out, overlapping);
-    if (hiddenShare(quad, grey.size(), out) >= params_.shapeCheckHidden &&
-        cardShapeError(h * model.pictureToCanonical, model.pictureSize, grey.size()) >
-            (over.empty() ? params_.maxShapeError : params_.coveredMaxShapeError))
-      continue;
+    if (bentFit(quad, h, model, grey.size(), out, over)) continue;
     AppearanceVerdict verdict;
     bool byFeatures = false;
     if (params_.verify) {
@@ -845,6 +837,13 @@ bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame,
   for (int b : others)
     if (own < params_.supportRatio * support(b)) return false;
   return true;
+}
+
+bool Detector::bentFit(const std::array<cv::Point2f, 4>& quad, const cv::Matx33d& h, const TargetModel& model, cv::Size frame,
+                       const std::vector<Detection>& found, const std::vector<std::array<cv::Point2f, 4>>& over) const {
+  return hiddenShare(quad, frame, found) >= params_.shapeCheckHidden &&
+         cardShapeError(h * model.pictureToCanonical, model.pictureSize, frame) >
+             (over.empty() ? params_.maxShapeError : params_.coveredMaxShapeError);
 }
 
 bool Detector::refine(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h) const {

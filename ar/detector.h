@@ -332,6 +332,12 @@ class Detector {
   // the frame), coarser when it fails at the frame's size (see
   // `coarseRefineLevels`); false when it failed at every level.
   bool refine(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h) const;
+  // Whether a fit `h` of `model` (its corners `quad`), hidden enough by the
+  // frame's edge or by the cards of `found` to be made from a part of the
+  // card, is bent beyond what a camera shows (tighter when `over`, the cards
+  // lying over it, is not empty).
+  bool bentFit(const std::array<cv::Point2f, 4>& quad, const cv::Matx33d& h, const TargetModel& model, cv::Size frame,
+               const std::vector<Detection>& found, const std::vector<std::array<cv::Point2f, 4>>& over) const;
   // The fit of a card seen steeply, made again on the frame warped onto
   // the card's plane and refined (see `rectifyBelowSqueeze`); `h` is left
   // as it was when that fails.

@@ -6,6 +6,8 @@
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ar/motion_smear.h"
+
 namespace ar {
 
 std::string ExtractionParams::key() const {
@@ -80,16 +82,12 @@ void addView(const cv::Mat& canonical, double tiltDeg, double axisDeg, int featu
   }
 }
 
-// The picture smeared along a straight line `length` pixels long at `angle` degrees.
-cv::Mat smeared(const cv::Mat& canonical, double length, double angleDeg) {
-  int n = int(std::ceil(length)) | 1;
-  cv::Mat kernel(n, n, CV_32F, cv::Scalar(0));
-  const double a = angleDeg * CV_PI / 180, half = 0.5 * (length - 1);
-  const cv::Point2f c(float(n / 2), float(n / 2)), dir(float(std::cos(a) * half), float(std::sin(a) * half));
-  cv::line(kernel, c - dir, c + dir, cv::Scalar(1), 1, cv::LINE_AA);
-  kernel /= cv::sum(kernel)[0];
+// The picture smeared along a straight line `length` pixels long at `angle`
+// degrees, back in grey levels for ORB.
+cv::Mat smearedView(const cv::Mat& canonical, double length, double angleDeg) {
+  const double a = angleDeg * CV_PI / 180;
   cv::Mat out;
-  cv::filter2D(canonical, out, -1, kernel, {-1, -1}, 0, cv::BORDER_REPLICATE);
+  smeared(canonical, {float(std::cos(a) * length), float(std::sin(a) * length)}).convertTo(out, CV_8U);
   return out;
 }
 
@@ -107,7 +105,7 @@ TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams&
   for (int d = 0; params.steeperTiltDegrees > 0 && d < steeperAxes && !stop.stop_requested(); ++d)
     addView(canonical, params.steeperTiltDegrees, 180.0 * d / steeperAxes, params.steeperTiltFeatures, params, out);
   for (int d = 0; params.smearLength > 0 && d < params.tiltDirections && !stop.stop_requested(); ++d)
-    addView(smeared(canonical, params.smearLength, 180.0 * d / params.tiltDirections), 0, 0, params.smearFeatures, params, out);
+    addView(smearedView(canonical, params.smearLength, 180.0 * d / params.tiltDirections), 0, 0, params.smearFeatures, params, out);
   out.distinctive.assign(out.points.size(), 1);
   if (stop.stop_requested()) return out;
   // Track points: corners at half scale, spread out, good at the sizes a
