@@ -16,11 +16,6 @@ namespace {
 const cv::Size kWindow(21, 21);
 constexpr int kLevels = 3;
 
-double quadArea(const std::array<cv::Point2f, 4>& q) {
-  std::vector<cv::Point2f> v(q.begin(), q.end());
-  return std::abs(cv::contourArea(v));
-}
-
 DetectorParams light(DetectorParams p) {
   p.halfSizeFeatures = 0;
   p.designPass = false;

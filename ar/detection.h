@@ -2,9 +2,11 @@
 // What recognition reports for one card in one frame.
 
 #include <array>
+#include <cmath>
 #include <string>
+#include <vector>
 
-#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 namespace ar {
 
@@ -20,5 +22,10 @@ struct Detection {
   float score = 0;          // appearance correlation with the target
   float margin = 0;         // over the best other target
 };
+
+// Area in pixels of a card's outline in the frame, whichever way round it runs.
+inline double quadArea(const std::array<cv::Point2f, 4>& q) {
+  return std::abs(cv::contourArea(std::vector<cv::Point2f>(q.begin(), q.end())));
+}
 
 }  // namespace ar

@@ -44,11 +44,6 @@ bool insideConvexQuad(const std::array<cv::Point2f, 4>& q, cv::Point2f p) {
   return !(negative && positive);
 }
 
-double quadArea(const std::array<cv::Point2f, 4>& q) {
-  std::vector<cv::Point2f> v(q.begin(), q.end());
-  return std::abs(cv::contourArea(v));
-}
-
 // Area shared by two convex quads.
 double sharedArea(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
   std::vector<cv::Point2f> va(a.begin(), a.end()), vb(b.begin(), b.end()), inter;

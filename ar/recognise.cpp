@@ -57,10 +57,6 @@ std::vector<Detection> searchRegion(const cv::Mat& bgr, cv::Rect region, Detecto
   return found;
 }
 
-double quadArea(const std::array<cv::Point2f, 4>& q) {
-  return std::abs(cv::contourArea(std::vector<cv::Point2f>(q.begin(), q.end())));
-}
-
 // Share of the smaller quad covered by the other (both convex).
 double overlap(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
   std::vector<cv::Point2f> pa(a.begin(), a.end()), pb(b.begin(), b.end()), inter;
