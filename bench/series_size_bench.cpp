@@ -8,6 +8,8 @@
 //
 //   bench_series_size_bench [--sizes 35,200,1000] [--views N] [--invented-views N] [--free N] [--seed S] [--threads N]
 //                           [--all-against-all N: time the old marking up to N cards]
+//                           [--cache DIR: keep each size's database there, and draw only the
+//                            invented cards a view shows when it is read back]
 //                           [--benchmark_min_time X: a quick smoke run]
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +28,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ar/database_cache.h"
 #include "ar/detector.h"
 #include "ar/target_database.h"
 #include "bench/recognition_scenes.h"
@@ -72,6 +76,7 @@ struct Options {
   unsigned seed = 1812;
   int threads = 1;  // of the database build; detection stays on one
   int allAgainstAll = 200;  // largest size whose marking is also timed comparing every card with all
+  std::string cache;  // where databases are kept between runs (empty: built every time)
 };
 
 Options parse(int argc, char** argv) {
@@ -92,6 +97,8 @@ Options parse(int argc, char** argv) {
       o.allAgainstAll = std::atoi(argv[++i]);
     } else if (a == "--threads" && i + 1 < argc) {
       o.threads = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--cache" && i + 1 < argc) {
+      o.cache = argv[++i];
     } else if (a == "--seed" && i + 1 < argc) {
       o.seed = unsigned(std::atoi(argv[++i]));
     } else if (a.rfind("--benchmark_min_time", 0) == 0) {
@@ -147,18 +154,27 @@ int main(int argc, char** argv) {
   auto t0 = Clock::now();
   std::vector<ar::TargetPicture> pictures = series;
   pictures.resize(size_t(std::max<int>(largest, int(series.size()))));
-  {
-    // Drawn on the build's threads: each card depends on its number only.
+  // Each invented card depends on its number only, and so does its hash.
+  auto draw = [&](int i) {
+    if (pictures[size_t(i)].bgr.empty())
+      pictures[size_t(i)] = {{fmt::format("invented_{:04d}", i), {}, 1.0f}, toBgr(cards::drawSeriesCard(i, largest)), std::uint64_t(i + 1)};
+  };
+  auto drawAll = [&](int count) {
+    // On the build's threads.
     std::atomic<int> next{int(series.size())};
-    auto draw = [&] {
-      for (int i = next++; i < largest; i = next++)
-        pictures[size_t(i)] = {{fmt::format("invented_{:04d}", i), {}, 1.0f}, toBgr(cards::drawSeriesCard(i, largest)), std::uint64_t(i + 1)};
+    auto work = [&] {
+      for (int i = next++; i < count; i = next++) draw(i);
     };
     std::vector<std::jthread> helpers;
-    for (int t = 1; t < opt.threads; ++t) helpers.emplace_back(draw);
-    draw();
+    for (int t = 1; t < opt.threads; ++t) helpers.emplace_back(work);
+    work();
+  };
+  for (int i = int(series.size()); i < largest; ++i)
+    pictures[size_t(i)].target.name = fmt::format("invented_{:04d}", i), pictures[size_t(i)].contentHash = std::uint64_t(i + 1);
+  if (opt.cache.empty()) {
+    drawAll(largest);
+    std::printf("%d invented cards drawn in %.0f ms\n\n", largest - int(series.size()), msSince(t0));
   }
-  std::printf("%d invented cards drawn in %.0f ms\n\n", largest - int(series.size()), msSince(t0));
 
   // The views: the same for every size, the invented cards' only where
   // the database holds them.
@@ -174,6 +190,7 @@ int main(int argc, char** argv) {
     for (size_t c = 0; c < series.size(); ++c) seriesViews.push_back(bench::randomView(int(c), bgr[c], decoys, camera, rng));
   for (int v = 0; v < opt.inventedViews && largest > int(series.size()); ++v) {
     int card = rng.uniform(int(series.size()), largest);
+    draw(card);
     invented.push_back(bench::randomView(card, pictures[size_t(card)].bgr, decoys, camera, rng));
   }
   for (int i = 0; i < opt.free; ++i) empty.push_back(bench::emptyView(decoys, camera, rng));
@@ -182,7 +199,28 @@ int main(int argc, char** argv) {
   for (int size : opt.sizes) {
     std::vector<ar::TargetPicture> part(pictures.begin(), pictures.begin() + std::min<size_t>(size_t(size), pictures.size()));
     t0 = Clock::now();
-    auto db = ar::TargetDatabase::build(part, {}, {}, opt.threads);
+    std::shared_ptr<const ar::TargetDatabase> db;
+    if (!opt.cache.empty()) {
+      // Read back when it was kept; else every card is drawn and it is built and kept.
+      const auto key = ar::databaseKey(part, {});
+      const auto file = ar::databaseCacheFile(opt.cache, key);
+      std::vector<ar::ImageTarget> targets;
+      for (auto& p : part) targets.push_back(p.target);
+      std::vector<ar::TargetModel> models;
+      std::string why, error;
+      if (ar::readDatabaseCache(file, key, targets, models, why)) {
+        db = ar::TargetDatabase::assemble(std::move(models), {});
+        std::printf("%d cards read back from %s\n", size, file.string().c_str());
+      } else {
+        drawAll(size);
+        for (int i = int(series.size()); i < size; ++i) part[size_t(i)] = pictures[size_t(i)];
+        db = ar::TargetDatabase::build(part, {}, {}, opt.threads);
+        std::filesystem::create_directories(opt.cache);
+        if (!ar::writeDatabaseCache(file, key, *db, error)) std::fprintf(stderr, "could not keep the database: %s\n", error.c_str());
+      }
+    } else {
+      db = ar::TargetDatabase::build(part, {}, {}, opt.threads);
+    }
     const double buildMs = msSince(t0);
     part.clear();
     const Footprint held = footprint(*db);
