@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -195,7 +196,17 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < opt.free; ++i) empty.push_back(bench::emptyView(decoys, camera, rng));
 
-  double baseMean = 0;
+  // Every size's database is built first; its views are then timed in
+  // turns, a block of views on each size after the other, so that a
+  // machine busier at one moment than at another weighs on every size
+  // alike (the sizes' times are compared).
+  struct Measured {
+    std::shared_ptr<const ar::TargetDatabase> db;
+    std::unique_ptr<ar::Detector> detector;
+    Tally ofSeries, ofInvented, ofNone;
+    ar::DetectorTimings parts;  // summed over the series' views
+  };
+  std::vector<Measured> measured;
   for (int size : opt.sizes) {
     std::vector<ar::TargetPicture> part(pictures.begin(), pictures.begin() + std::min<size_t>(size_t(size), pictures.size()));
     t0 = Clock::now();
@@ -227,6 +238,7 @@ int main(int argc, char** argv) {
     std::printf("%d cards: database built in %.1f s, %d features (%d distinctive), %.0f MB of pictures (%.2f a card), %.0f MB of features\n",
                 db->size(), buildMs / 1000, db->featureCount(), db->distinctiveCount(), held.pictures, held.pictures / db->size(),
                 held.features);
+    std::printf("  their index: %d-bit keys, %d tables\n", db->identityIndex().params().bitsPerKey, db->identityIndex().params().tables);
     {
       // The shared-design marking alone, again on the features extracted,
       // and, where it ends in minutes, comparing every card with all.
@@ -258,28 +270,42 @@ int main(int argc, char** argv) {
     std::printf("  distinctive features a card: the series' %.0f", ofSeriesCards / std::min<double>(db->size(), series.size()));
     if (db->size() > int(series.size())) std::printf(", invented %.0f", ofInventedCards / (db->size() - int(series.size())));
     std::printf("\n");
-    ar::Detector detector(db);
-    Tally ofSeries, ofInvented, ofNone;
-    ar::DetectorTimings parts;  // summed over the series' views
-    for (auto& v : seriesViews) {
-      auto t = Clock::now();
-      auto d = detector.detect(v.frame);
-      ofSeries.add(d, v.card, msSince(t));
-      const auto& p = detector.timings();
-      parts.features += p.features, parts.matching += p.matching, parts.geometry += p.geometry;
-      parts.refinement += p.refinement, parts.verification += p.verification, parts.design += p.design;
-    }
-    for (auto& v : invented) {
-      if (v.card >= db->size()) continue;
-      auto t = Clock::now();
-      auto d = detector.detect(v.frame);
-      ofInvented.add(d, v.card, msSince(t));
-    }
-    for (auto& v : empty) {
-      auto t = Clock::now();
-      auto d = detector.detect(v.frame);
-      ofNone.add(d, -1, msSince(t));
-    }
+    Measured m;
+    m.detector = std::make_unique<ar::Detector>(db);
+    m.db = std::move(db);
+    measured.push_back(std::move(m));
+  }
+  std::printf("\n");
+
+  // `take(m, view)` on every view of `views`, in blocks of `block` views per size.
+  auto inTurns = [&](const std::vector<bench::ViewCase>& views, size_t block, auto&& take) {
+    for (size_t from = 0; from < views.size(); from += block)
+      for (auto& m : measured)
+        for (size_t i = from; i < std::min(views.size(), from + block); ++i) take(m, views[i]);
+  };
+  inTurns(seriesViews, series.size(), [](Measured& m, const bench::ViewCase& v) {
+    auto t = Clock::now();
+    auto d = m.detector->detect(v.frame);
+    m.ofSeries.add(d, v.card, msSince(t));
+    const auto& p = m.detector->timings();
+    m.parts.features += p.features, m.parts.matching += p.matching, m.parts.geometry += p.geometry;
+    m.parts.refinement += p.refinement, m.parts.verification += p.verification, m.parts.design += p.design;
+  });
+  inTurns(invented, 25, [](Measured& m, const bench::ViewCase& v) {
+    if (v.card >= m.db->size()) return;
+    auto t = Clock::now();
+    auto d = m.detector->detect(v.frame);
+    m.ofInvented.add(d, v.card, msSince(t));
+  });
+  inTurns(empty, 20, [](Measured& m, const bench::ViewCase& v) {
+    auto t = Clock::now();
+    auto d = m.detector->detect(v.frame);
+    m.ofNone.add(d, -1, msSince(t));
+  });
+
+  double baseMean = 0;
+  for (auto& [db, detector, ofSeries, ofInvented, ofNone, parts] : measured) {
+    std::printf("%d cards:\n", db->size());
     std::printf("%s\n", ofSeries.line("the series' 35 cards").c_str());
     const double n = double(std::max<size_t>(1, seriesViews.size()));
     std::printf("  %-24s features %.1f  matching %.1f  geometry %.1f  refinement %.1f  verification %.1f  design %.1f ms\n",
