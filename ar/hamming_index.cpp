@@ -93,8 +93,7 @@ void HammingIndex::build(const cv::Mat& descriptors, std::vector<int> labels, Ha
   std::mt19937 gen(params_.seed);
   bits_.assign(size_t(params_.tables), {});
   offsets_.assign(size_t(params_.tables), {});
-  members_.assign(size_t(params_.tables), {});
-  slotWords_.assign(size_t(params_.tables), {});
+  slots_.assign(size_t(params_.tables), {});
   occupied_.assign(size_t(params_.tables), {});
   const std::uint32_t buckets = 1u << params_.bitsPerKey;
   // The bits that tell an empty bucket pay while they stay in cache: in an
@@ -111,13 +110,15 @@ void HammingIndex::build(const cv::Mat& descriptors, std::vector<int> labels, Ha
       ++off[keys[size_t(i)] + 1];
     }
     for (std::uint32_t b = 0; b < buckets; ++b) off[b + 1] += off[b];
-    auto& mem = members_[size_t(t)];
-    mem.assign(size_t(count_), 0);
+    auto& slots = slots_[size_t(t)];
+    slots.resize(size_t(count_));
     std::vector<std::uint32_t> fill(off.begin(), off.end() - 1);
-    for (int i = 0; i < count_; ++i) mem[fill[keys[size_t(i)]]++] = std::uint32_t(i);
-    auto& words = slotWords_[size_t(t)];
-    words.resize(size_t(count_) * 4);
-    for (size_t j = 0; j < mem.size(); ++j) std::memcpy(&words[j * 4], &words_[size_t(mem[j]) * 4], 32);
+    for (int i = 0; i < count_; ++i) {
+      Slot& s = slots[fill[keys[size_t(i)]]++];
+      std::memcpy(s.words, &words_[size_t(i) * 4], 32);
+      s.entry = std::uint32_t(i);
+      s.label = labels_[size_t(i)];
+    }
     if (!knowsEmpty) continue;
     auto& held = occupied_[size_t(t)];
     held.assign((buckets + 63) / 64, 0);
@@ -163,9 +164,10 @@ void HammingIndex::resolve(Probe* probes, int count) const {
     p.begin = off[p.key];
     p.end = off[p.key + 1];
     if (p.begin == p.end) continue;
-    __builtin_prefetch(&members_[p.table][p.begin]);
-    const std::uint64_t* words = slotWords_[p.table].data();
-    for (std::uint32_t j = p.begin; j < p.end; j += 2) __builtin_prefetch(words + size_t(j) * 4);
+    const char* from = reinterpret_cast<const char*>(slots_[p.table].data() + p.begin);
+    const char* to = reinterpret_cast<const char*>(slots_[p.table].data() + p.end);
+    for (const char* line = from; line < to; line += 64) __builtin_prefetch(line);
+    __builtin_prefetch(to - 1);
   }
 }
 
@@ -173,9 +175,8 @@ template <class Visit>
 void HammingIndex::visit(const std::uint64_t* d, const Probe* probes, int count, Visit&& visitor) const {
   for (int i = 0; i < count; ++i) {
     const Probe& p = probes[i];
-    const std::uint32_t* mem = members_[p.table].data();
-    const std::uint64_t* words = slotWords_[p.table].data();
-    for (std::uint32_t j = p.begin; j < p.end; ++j) visitor(int(mem[j]), hammingDistance(d, words + size_t(j) * 4));
+    const Slot* slots = slots_[p.table].data();
+    for (std::uint32_t j = p.begin; j < p.end; ++j) visitor(int(slots[j].entry), slots[j].label, hammingDistance(d, slots[j].words));
   }
 }
 
@@ -191,26 +192,27 @@ namespace {
 
 // Keeps the nearest entry of each of the k nearest labels, nearest first.
 struct LabelHits {
-  const std::vector<int>& labels;
   int k;
   HammingIndex::Hit* out;
   int n = 0;
+  int held[8] = {};  // the label of each hit of `out`
 
-  void operator()(int e, int dist) {
+  void operator()(int e, int label, int dist) {
     if (n == k && dist >= out[n - 1].distance) return;
-    const int label = labels[size_t(e)];
     // One hit per label: a nearer entry of a label already held replaces it.
     int at = -1;
     for (int i = 0; i < n; ++i)
-      if (labels[size_t(out[i].entry)] == label) at = i;
+      if (held[i] == label) at = i;
     if (at >= 0) {
       if (dist >= out[at].distance) return;
     } else {
       at = n < k ? n++ : n - 1;
     }
     out[at] = {e, dist};
+    held[at] = label;
     while (at > 0 && out[at].distance < out[at - 1].distance) {
       std::swap(out[at], out[at - 1]);
+      std::swap(held[at], held[at - 1]);
       --at;
     }
   }
@@ -223,7 +225,7 @@ int HammingIndex::nearestLabels(const std::uint8_t* descriptor, int k, Hit* out)
   if (count_ == 0) return 0;
   std::uint64_t d[4];
   std::memcpy(d, descriptor, 32);
-  LabelHits hits{labels_, k, out};
+  LabelHits hits{k, out};
   forEachCandidate(d, hits);
   return hits.n;
 }
@@ -263,7 +265,7 @@ void HammingIndex::nearestLabelsAll(const cv::Mat& descriptors, int k, std::vect
   hits.assign(size_t(descriptors.rows) * size_t(k), Hit{});
   counts.assign(size_t(descriptors.rows), 0);
   forEachQuery(descriptors, [&](int q, auto&& candidates) {
-    LabelHits found{labels_, k, &hits[size_t(q) * size_t(k)]};
+    LabelHits found{k, &hits[size_t(q) * size_t(k)]};
     candidates(found);
     counts[size_t(q)] = found.n;
   });
@@ -273,8 +275,8 @@ void HammingIndex::nearestNotLabelledAll(const cv::Mat& descriptors, int label, 
   out.assign(size_t(descriptors.rows), Nearest{});
   forEachQuery(descriptors, [&](int q, auto&& candidates) {
     Nearest& n = out[size_t(q)];
-    candidates([&](int e, int dist) {
-      if (labels_[size_t(e)] != label && dist < n.distance) {
+    candidates([&](int e, int entryLabel, int dist) {
+      if (entryLabel != label && dist < n.distance) {
         n.entry = e;
         n.distance = dist;
       }
@@ -287,8 +289,8 @@ HammingIndex::Nearest HammingIndex::nearestNotLabelled(const std::uint8_t* descr
   if (count_ == 0) return n;
   std::uint64_t d[4];
   std::memcpy(d, descriptor, 32);
-  forEachCandidate(d, [&](int e, int dist) {
-    if (labels_[size_t(e)] != label && dist < n.distance) {
+  forEachCandidate(d, [&](int e, int entryLabel, int dist) {
+    if (entryLabel != label && dist < n.distance) {
       n.entry = e;
       n.distance = dist;
     }
@@ -301,7 +303,7 @@ int HammingIndex::candidateCount(const std::uint8_t* descriptor) const {
   std::uint64_t d[4];
   std::memcpy(d, descriptor, 32);
   int n = 0;
-  forEachCandidate(d, [&](int, int) { ++n; });
+  forEachCandidate(d, [&](int, int, int) { ++n; });
   return n;
 }
 

@@ -90,12 +90,17 @@ class HammingIndex {
   using Large = std::vector<T, LargePageAllocator<T>>;
   Large<std::uint64_t> words_;  // 4 per entry, while building
   std::vector<int> labels_;
+  // One member of a bucket: its descriptor, entry and label side by side,
+  // so that a bucket visit reads one run of memory rather than three
+  // arrays (the members, their descriptors, their labels) at random.
+  struct Slot {
+    std::uint64_t words[4];
+    std::uint32_t entry;
+    std::int32_t label;
+  };
   std::vector<std::vector<std::uint8_t>> bits_;        // per table: the bit positions of its key
   std::vector<Large<std::uint32_t>> offsets_;          // per table: bucket start, 2^bits + 1
-  std::vector<Large<std::uint32_t>> members_;          // per table: entries sorted by bucket
-  // Per table: its members' descriptors in the same order, so that a
-  // bucket's are read in one run rather than gathered from all over.
-  std::vector<Large<std::uint64_t>> slotWords_;
+  std::vector<Large<Slot>> slots_;                     // per table: its members sorted by bucket
   std::vector<std::vector<std::uint64_t>> occupied_;   // per table: a bit per bucket, set when it holds any
   bool knowsEmpty_ = false;                             // whether occupied_ is kept
 };

@@ -8,6 +8,8 @@
 //
 //   bench_series_size_bench [--sizes 35,200,1000] [--views N] [--invented-views N] [--free N] [--seed S] [--threads N]
 //                           [--all-against-all N: time the old marking up to N cards]
+//                           [--cache DIR: keep each size's database there, and draw only the
+//                            invented cards a view shows when it is read back]
 //                           [--benchmark_min_time X: a quick smoke run]
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +29,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ar/database_cache.h"
 #include "ar/detector.h"
 #include "ar/target_database.h"
 #include "bench/recognition_scenes.h"
@@ -72,6 +77,7 @@ struct Options {
   unsigned seed = 1812;
   int threads = 1;  // of the database build; detection stays on one
   int allAgainstAll = 200;  // largest size whose marking is also timed comparing every card with all
+  std::string cache;  // where databases are kept between runs (empty: built every time)
 };
 
 Options parse(int argc, char** argv) {
@@ -92,6 +98,8 @@ Options parse(int argc, char** argv) {
       o.allAgainstAll = std::atoi(argv[++i]);
     } else if (a == "--threads" && i + 1 < argc) {
       o.threads = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--cache" && i + 1 < argc) {
+      o.cache = argv[++i];
     } else if (a == "--seed" && i + 1 < argc) {
       o.seed = unsigned(std::atoi(argv[++i]));
     } else if (a.rfind("--benchmark_min_time", 0) == 0) {
@@ -147,18 +155,27 @@ int main(int argc, char** argv) {
   auto t0 = Clock::now();
   std::vector<ar::TargetPicture> pictures = series;
   pictures.resize(size_t(std::max<int>(largest, int(series.size()))));
-  {
-    // Drawn on the build's threads: each card depends on its number only.
+  // Each invented card depends on its number only, and so does its hash.
+  auto draw = [&](int i) {
+    if (pictures[size_t(i)].bgr.empty())
+      pictures[size_t(i)] = {{fmt::format("invented_{:04d}", i), {}, 1.0f}, toBgr(cards::drawSeriesCard(i, largest)), std::uint64_t(i + 1)};
+  };
+  auto drawAll = [&](int count) {
+    // On the build's threads.
     std::atomic<int> next{int(series.size())};
-    auto draw = [&] {
-      for (int i = next++; i < largest; i = next++)
-        pictures[size_t(i)] = {{fmt::format("invented_{:04d}", i), {}, 1.0f}, toBgr(cards::drawSeriesCard(i, largest)), std::uint64_t(i + 1)};
+    auto work = [&] {
+      for (int i = next++; i < count; i = next++) draw(i);
     };
     std::vector<std::jthread> helpers;
-    for (int t = 1; t < opt.threads; ++t) helpers.emplace_back(draw);
-    draw();
+    for (int t = 1; t < opt.threads; ++t) helpers.emplace_back(work);
+    work();
+  };
+  for (int i = int(series.size()); i < largest; ++i)
+    pictures[size_t(i)].target.name = fmt::format("invented_{:04d}", i), pictures[size_t(i)].contentHash = std::uint64_t(i + 1);
+  if (opt.cache.empty()) {
+    drawAll(largest);
+    std::printf("%d invented cards drawn in %.0f ms\n\n", largest - int(series.size()), msSince(t0));
   }
-  std::printf("%d invented cards drawn in %.0f ms\n\n", largest - int(series.size()), msSince(t0));
 
   // The views: the same for every size, the invented cards' only where
   // the database holds them.
@@ -174,21 +191,54 @@ int main(int argc, char** argv) {
     for (size_t c = 0; c < series.size(); ++c) seriesViews.push_back(bench::randomView(int(c), bgr[c], decoys, camera, rng));
   for (int v = 0; v < opt.inventedViews && largest > int(series.size()); ++v) {
     int card = rng.uniform(int(series.size()), largest);
+    draw(card);
     invented.push_back(bench::randomView(card, pictures[size_t(card)].bgr, decoys, camera, rng));
   }
   for (int i = 0; i < opt.free; ++i) empty.push_back(bench::emptyView(decoys, camera, rng));
 
-  double baseMean = 0;
+  // Every size's database is built first; its views are then timed in
+  // turns, a block of views on each size after the other, so that a
+  // machine busier at one moment than at another weighs on every size
+  // alike (the sizes' times are compared).
+  struct Measured {
+    std::shared_ptr<const ar::TargetDatabase> db;
+    std::unique_ptr<ar::Detector> detector;
+    Tally ofSeries, ofInvented, ofNone;
+    ar::DetectorTimings parts;  // summed over the series' views
+  };
+  std::vector<Measured> measured;
   for (int size : opt.sizes) {
     std::vector<ar::TargetPicture> part(pictures.begin(), pictures.begin() + std::min<size_t>(size_t(size), pictures.size()));
     t0 = Clock::now();
-    auto db = ar::TargetDatabase::build(part, {}, {}, opt.threads);
+    std::shared_ptr<const ar::TargetDatabase> db;
+    if (!opt.cache.empty()) {
+      // Read back when it was kept; else every card is drawn and it is built and kept.
+      const auto key = ar::databaseKey(part, {});
+      const auto file = ar::databaseCacheFile(opt.cache, key);
+      std::vector<ar::ImageTarget> targets;
+      for (auto& p : part) targets.push_back(p.target);
+      std::vector<ar::TargetModel> models;
+      std::string why, error;
+      if (ar::readDatabaseCache(file, key, targets, models, why)) {
+        db = ar::TargetDatabase::assemble(std::move(models), {});
+        std::printf("%d cards read back from %s\n", size, file.string().c_str());
+      } else {
+        drawAll(size);
+        for (int i = int(series.size()); i < size; ++i) part[size_t(i)] = pictures[size_t(i)];
+        db = ar::TargetDatabase::build(part, {}, {}, opt.threads);
+        std::filesystem::create_directories(opt.cache);
+        if (!ar::writeDatabaseCache(file, key, *db, error)) std::fprintf(stderr, "could not keep the database: %s\n", error.c_str());
+      }
+    } else {
+      db = ar::TargetDatabase::build(part, {}, {}, opt.threads);
+    }
     const double buildMs = msSince(t0);
     part.clear();
     const Footprint held = footprint(*db);
     std::printf("%d cards: database built in %.1f s, %d features (%d distinctive), %.0f MB of pictures (%.2f a card), %.0f MB of features\n",
                 db->size(), buildMs / 1000, db->featureCount(), db->distinctiveCount(), held.pictures, held.pictures / db->size(),
                 held.features);
+    std::printf("  their index: %d-bit keys, %d tables\n", db->identityIndex().params().bitsPerKey, db->identityIndex().params().tables);
     {
       // The shared-design marking alone, again on the features extracted,
       // and, where it ends in minutes, comparing every card with all.
@@ -220,28 +270,42 @@ int main(int argc, char** argv) {
     std::printf("  distinctive features a card: the series' %.0f", ofSeriesCards / std::min<double>(db->size(), series.size()));
     if (db->size() > int(series.size())) std::printf(", invented %.0f", ofInventedCards / (db->size() - int(series.size())));
     std::printf("\n");
-    ar::Detector detector(db);
-    Tally ofSeries, ofInvented, ofNone;
-    ar::DetectorTimings parts;  // summed over the series' views
-    for (auto& v : seriesViews) {
-      auto t = Clock::now();
-      auto d = detector.detect(v.frame);
-      ofSeries.add(d, v.card, msSince(t));
-      const auto& p = detector.timings();
-      parts.features += p.features, parts.matching += p.matching, parts.geometry += p.geometry;
-      parts.refinement += p.refinement, parts.verification += p.verification, parts.design += p.design;
-    }
-    for (auto& v : invented) {
-      if (v.card >= db->size()) continue;
-      auto t = Clock::now();
-      auto d = detector.detect(v.frame);
-      ofInvented.add(d, v.card, msSince(t));
-    }
-    for (auto& v : empty) {
-      auto t = Clock::now();
-      auto d = detector.detect(v.frame);
-      ofNone.add(d, -1, msSince(t));
-    }
+    Measured m;
+    m.detector = std::make_unique<ar::Detector>(db);
+    m.db = std::move(db);
+    measured.push_back(std::move(m));
+  }
+  std::printf("\n");
+
+  // `take(m, view)` on every view of `views`, in blocks of `block` views per size.
+  auto inTurns = [&](const std::vector<bench::ViewCase>& views, size_t block, auto&& take) {
+    for (size_t from = 0; from < views.size(); from += block)
+      for (auto& m : measured)
+        for (size_t i = from; i < std::min(views.size(), from + block); ++i) take(m, views[i]);
+  };
+  inTurns(seriesViews, series.size(), [](Measured& m, const bench::ViewCase& v) {
+    auto t = Clock::now();
+    auto d = m.detector->detect(v.frame);
+    m.ofSeries.add(d, v.card, msSince(t));
+    const auto& p = m.detector->timings();
+    m.parts.features += p.features, m.parts.matching += p.matching, m.parts.geometry += p.geometry;
+    m.parts.refinement += p.refinement, m.parts.verification += p.verification, m.parts.design += p.design;
+  });
+  inTurns(invented, 25, [](Measured& m, const bench::ViewCase& v) {
+    if (v.card >= m.db->size()) return;
+    auto t = Clock::now();
+    auto d = m.detector->detect(v.frame);
+    m.ofInvented.add(d, v.card, msSince(t));
+  });
+  inTurns(empty, 20, [](Measured& m, const bench::ViewCase& v) {
+    auto t = Clock::now();
+    auto d = m.detector->detect(v.frame);
+    m.ofNone.add(d, -1, msSince(t));
+  });
+
+  double baseMean = 0;
+  for (auto& [db, detector, ofSeries, ofInvented, ofNone, parts] : measured) {
+    std::printf("%d cards:\n", db->size());
     std::printf("%s\n", ofSeries.line("the series' 35 cards").c_str());
     const double n = double(std::max<size_t>(1, seriesViews.size()));
     std::printf("  %-24s features %.1f  matching %.1f  geometry %.1f  refinement %.1f  verification %.1f  design %.1f ms\n",
