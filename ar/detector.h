@@ -199,6 +199,18 @@ struct DetectorParams {
   // the check accepted were at 0.1 or more, the clutter half the time
   // below.
   float smearFollowLikeness = 0.1f;
+  // Tried and dropped: the half-size look without its own search by the
+  // shared design (the first look's search kept) lost cards on every seed
+  // (main 98.57 → 98.43 % on the default seed, motion blur 94.29 → 93.71 %
+  // on seed 7, 45–60° 98.3 → 97.7 % on seed 11). Skipping the half-size
+  // look on the first look's evidence: the cards only the half-size look
+  // found had 8–56 votes for their best target and 81–595 design matches
+  // in the first look, card-free frames 2–64 and 5–415; the widest bound
+  // that lost no card (fewer than 8 votes and 60 design matches) skipped
+  // 4.5 % of the card-free frames. The steep look on the shared design's
+  // fits is not gated: on card-free frames it costs 0.16 ms of the design
+  // search's 4.7 ms (its look-ups 1.2 ms, its robust fit 1.2 ms, the
+  // alignment 0.5 ms, the likeness probe 0.3 ms).
 };
 
 // Timings of the last detect() call, milliseconds.
