@@ -853,7 +853,9 @@ bool Detector::refine(const std::vector<cv::Mat>& pyramid, const TargetModel& mo
   const AlignmentResult sharp = alignOnPyramid(pyramid, model, h, params_.refineIterations, params_.refinePoints,
                                                params_.coarseRefineLevels, params_.coarseRefineIterations);
   const cv::Point2f smear = appearance.smearAt(pyramid, start, target, model.grey.size(), true);
-  if (smear == cv::Point2f()) return sharp.ok;
+  if (smear == cv::Point2f() ||
+      !smearWorthFollowing(appearance, pyramid, start, target, model.grey.size(), smear, params_.smearFollowLikeness))
+    return sharp.ok;
   cv::Matx33d through = start;
   if (!alignThroughSmear(pyramid, model, through, params_.refineIterations, params_.refinePoints, params_.coarseRefineLevels,
                          params_.coarseRefineIterations, smear,
@@ -865,6 +867,11 @@ bool Detector::refine(const std::vector<cv::Mat>& pyramid, const TargetModel& mo
     return true;
   h = through;
   return true;
+}
+
+bool smearWorthFollowing(const AppearanceModel& appearance, const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame,
+                         int target, cv::Size canonical, cv::Point2f smear, float minLikeness) {
+  return minLikeness < -1 || appearance.likenessUnderSmear(pyramid, canonicalToFrame, target, canonical, smear) >= minLikeness;
 }
 
 void Detector::rectifySteep(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h, bool aligned) const {

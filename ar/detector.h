@@ -190,6 +190,27 @@ struct DetectorParams {
   // 96.2 / 97.1 / 98.3 at 45–60°) for about an eighth of a card-free
   // frame's work.
   bool halfSizeReuse = false;
+  // speed, second round
+  // A smear fitted on a candidate is followed (the alignment through it:
+  // tens of milliseconds, and on clutter it fails) only when the target's
+  // picture smeared so already looks at least this much like the frame
+  // where the candidate's fit puts it (see smearWorthFollowing). On the
+  // benchmark's three seeds, the cards the smeared alignment placed and
+  // the check accepted were at 0.1 or more, the clutter half the time
+  // below.
+  float smearFollowLikeness = 0.1f;
+  // Tried and dropped: the half-size look without its own search by the
+  // shared design (the first look's search kept) lost cards on every seed
+  // (main 98.57 → 98.43 % on the default seed, motion blur 94.29 → 93.71 %
+  // on seed 7, 45–60° 98.3 → 97.7 % on seed 11). Skipping the half-size
+  // look on the first look's evidence: the cards only the half-size look
+  // found had 8–56 votes for their best target and 81–595 design matches
+  // in the first look, card-free frames 2–64 and 5–415; the widest bound
+  // that lost no card (fewer than 8 votes and 60 design matches) skipped
+  // 4.5 % of the card-free frames. The steep look on the shared design's
+  // fits is not gated: on card-free frames it costs 0.16 ms of the design
+  // search's 4.7 ms (its look-ups 1.2 ms, its robust fit 1.2 ms, the
+  // alignment 0.5 ms, the likeness probe 0.3 ms).
 };
 
 // Timings of the last detect() call, milliseconds.
@@ -232,6 +253,14 @@ bool outweighedAt(int target, const std::array<cv::Point2f, 4>& quad, int inlier
 // it looks like the series, the likeness is not clearly against the card,
 // and where it leans against it, the shared design lines up.
 bool ownFeaturesMayDecide(const AppearanceVerdict& verdict, const DetectorParams& params);
+
+// Whether the smear `smear` (frame pixels) fitted on `target`'s card where
+// `canonicalToFrame` puts it is worth aligning through: a smeared card
+// already looks like its picture smeared so (by `minLikeness` at least;
+// below −1: always), even where its rough fit puts it; clutter where a
+// smear was fitted for want of anything better stays unlike it.
+bool smearWorthFollowing(const AppearanceModel& appearance, const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame,
+                         int target, cv::Size canonical, cv::Point2f smear, float minLikeness);
 
 // Whether a fit could be a flat rectangular card seen through a camera.
 // A fit made from the features of a small part of a card (the rest out of
