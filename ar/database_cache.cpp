@@ -27,7 +27,8 @@ constexpr char kMagic[8] = {'T', 'A', 'V', 'I', 'A', 'R', 'D', 'B'};
 // is one copy rather than a parse per feature.
 // 4: the colour picture only when the database keeps it (a flag says).
 // 5: each feature's orientation on the card.
-constexpr std::uint32_t kVersion = 5;
+// 6: which features only the steep look asks (empty: none).
+constexpr std::uint32_t kVersion = 6;
 // Feature files kept, the one in use included: the newest of other keys
 // (another asset set, older settings) stay, older ones are removed. A file
 // is about 20 MB for the 35 cards (50 with their colour pictures).
@@ -220,6 +221,7 @@ bool writeDatabaseCache(const std::filesystem::path& file, std::uint64_t key, co
     w.putArray(f.sizes);
     w.putArray(f.angles);
     w.putArray(f.distinctive);
+    w.putArray(f.steepOnly);
     cv::Mat descriptors = f.descriptors.isContinuous() ? f.descriptors : f.descriptors.clone();
     w.put(std::uint32_t(descriptors.rows));
     w.putBytes(descriptors.data, descriptors.total() * descriptors.elemSize());
@@ -297,10 +299,11 @@ bool readDatabaseCache(const std::filesystem::path& file, std::uint64_t key, con
     m.pictureSize = {width, height};
     auto& f = m.features;
     if (!r.getArray(f.points, kMaxFeatures) || !r.getArray(f.sizes, kMaxFeatures) || !r.getArray(f.angles, kMaxFeatures) ||
-        !r.getArray(f.distinctive, kMaxFeatures))
+        !r.getArray(f.distinctive, kMaxFeatures) || !r.getArray(f.steepOnly, kMaxFeatures))
       return why = "truncated features", false;
     const size_t n = f.points.size();
-    if (f.sizes.size() != n || f.angles.size() != n || f.distinctive.size() != n || !r.get(rows) || rows != n)
+    if (f.sizes.size() != n || f.angles.size() != n || f.distinctive.size() != n || (!f.steepOnly.empty() && f.steepOnly.size() != n) ||
+        !r.get(rows) || rows != n)
       return why = "feature arrays of different lengths", false;
     f.descriptors.create(int(n), 32, CV_8U);
     if (!r.getBytes(f.descriptors.data, n * 32)) return why = "truncated descriptors", false;

@@ -710,6 +710,7 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
   timings_.geometry = ms(loopStart, loopEnd) - timings_.refinement - timings_.verification;
   if (out.empty() && params_.designPass && !db_->designIndex().empty()) {
     auto found = detectByDesign(grey, pyramid, colour);
+    if (found.target < 0) found = detectSteep(grey, pyramid, colour);
     if (found.target >= 0) out.push_back(found);
     timings_.design = ms(loopEnd, Clock::now());
   }
@@ -741,7 +742,7 @@ int Detector::guidedMatches(const TargetModel& model, const cv::Matx33d& h, bool
   std::vector<int> bestFeature(keypoints_.size(), -1), bestDist(keypoints_.size(), 256);
   const int r = radius;
   for (int j = 0; j < f.descriptors.rows; ++j) {
-    if (distinctiveOnly && !f.distinctive[size_t(j)]) continue;
+    if ((distinctiveOnly && !f.distinctive[size_t(j)]) || steepLookOnly(f, j)) continue;
     // No frame feature has a size this feature could be seen at.
     float expected = float(f.sizes[size_t(j)] * scale);
     if (expected > keySizes_[1] * 2.2f || expected * 2.2f < keySizes_[0]) continue;
@@ -943,6 +944,41 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   d.score = verdict.self;
   d.margin = verdict.margin;
   return d;
+}
+
+Detection Detector::detectSteep(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour) {
+  // The half-size look asks ORB for its own count of features.
+  const bool halfSize = features_ != params_.frameFeatures;
+  if (params_.steepLook.minVotes <= 0 || pyramid.empty() || (halfSize && !params_.steepLook.halfSize)) return {};
+  if (!steepIndex_) steepIndex_ = std::make_shared<const SteepIndex>(*db_, params_.steepLook.indexTables);
+  using Stage = CandidateTrace::Stage;
+  for (const SteepCandidate& c :
+       steepCandidates(*steepIndex_, *db_, keypoints_, descriptors_, hits_, hitCounts_, kHitSlots, grey.size(), params_.steepLook)) {
+    trace_.push_back({c.target, c.votes, c.inliers, Stage::Refit});
+    const TargetModel& model = db_->targets()[size_t(c.target)];
+    // The fit from the squeezed views' features is rough: made again on
+    // the card's plane, then aligned.
+    cv::Matx33d h = c.canonicalToFrame;
+    const RectifiedFit fit = fitRectified(pyramid[0], model, h, params_.rectified);
+    if (fit.ok) h = fit.canonicalToFrame;
+    const bool aligned = params_.refine && refine(pyramid, model, h);
+    if (!fit.ok && !aligned) continue;
+    if (!plausibleQuad(projectCorners(h, model.grey.size()), grey.size())) continue;
+    trace_.back().reached = Stage::Appearance;
+    // Its likeness alone decides: its own features, found by views that
+    // match look-alike parts too, do not.
+    const AppearanceVerdict verdict = db_->appearance().verify(pyramid, h, c.target, model.grey.size(), colour);
+    trace_.back().self = verdict.self;
+    trace_.back().other = verdict.margin;
+    if (!verdict.accepted) continue;
+    trace_.back().reached = Stage::Accepted;
+    Detection d = describe(c.target, h);
+    d.inliers = c.inliers;
+    d.score = verdict.self;
+    d.margin = verdict.margin;
+    return d;
+  }
+  return {};
 }
 
 }  // namespace ar

@@ -32,6 +32,7 @@
 
 #include "ar/detection.h"
 #include "ar/rectified_look.h"
+#include "ar/steep_look.h"
 #include "ar/target_database.h"
 
 namespace ar {
@@ -211,6 +212,12 @@ struct DetectorParams {
   // fits is not gated: on card-free frames it costs 0.16 ms of the design
   // search's 4.7 ms (its look-ups 1.2 ms, its robust fit 1.2 ms, the
   // alignment 0.5 ms, the likeness probe 0.3 ms).
+  // steep cards, second round
+  // When a look found nothing, the frame's features are looked up among
+  // the steepest training views' (see steep_look.h); a card they vote for
+  // with a steep fit is fitted again on its plane, aligned, and reported
+  // when its likeness alone says so.
+  SteepLookParams steepLook;
 };
 
 // Timings of the last detect() call, milliseconds.
@@ -372,6 +379,8 @@ class Detector {
   // as it was when that fails.
   void rectifySteep(const std::vector<cv::Mat>& pyramid, const TargetModel& model, cv::Matx33d& h, bool aligned) const;
   Detection detectByDesign(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour);
+  // The steep look (see `steepLook`), on this look's features.
+  Detection detectSteep(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour);
   // The shared design's search on the frame's features outside the cards
   // of `found`, judged on what they leave in view (see
   // `designBesideInliers`); appends to `found`.
@@ -400,6 +409,7 @@ class Detector {
   std::vector<int> hitCounts_;
   std::vector<HammingIndex::Nearest> designNearest_;
   bool halfFromFirst_ = false;  // the next look is the half-size one, on the first look's features
+  std::shared_ptr<const SteepIndex> steepIndex_;  // made when first needed
 };
 
 }  // namespace ar

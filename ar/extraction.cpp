@@ -16,8 +16,9 @@ std::string ExtractionParams::key() const {
                      pyramidScale, fastThreshold, sharedDistance, sharedNearbyDistance, sharedNearbyPixels,
                      distinctPatchShare, trackPoints, indexTables == 6 && indexBits == 16 ? std::string() : fmt::format(" tables{}/{}", indexTables, indexBits),
                      steepTiltDegrees > 0 ? fmt::format(" steep{}/{}", steepTiltDegrees, steepTiltFeatures) : std::string(),
-                     steeperTiltDegrees > 0 ? fmt::format(" steeper{}/{}{}", steeperTiltDegrees, steeperTiltFeatures,
-                                                              steeperTiltDirections > 0 ? fmt::format("/{}", steeperTiltDirections) : std::string())
+                     steeperTiltDegrees > 0 ? fmt::format(" steeper{}/{}{}{}", steeperTiltDegrees, steeperTiltFeatures,
+                                                              steeperTiltDirections > 0 ? fmt::format("/{}", steeperTiltDirections) : std::string(),
+                                                              steeperSteepOnly ? " alone" : "")
                                          : std::string(),
                      smearLength > 0 ? fmt::format(" smear{}/{}", smearLength, smearFeatures) : std::string(), sharedSample,
                      sharedCards);
@@ -102,11 +103,17 @@ TargetFeatures extractFeatures(const cv::Mat& canonical, const ExtractionParams&
   for (int d = 0; params.steepTiltDegrees > 0 && d < params.tiltDirections && !stop.stop_requested(); ++d)
     addView(canonical, params.steepTiltDegrees, 180.0 * (d + 0.5) / params.tiltDirections, params.steepTiltFeatures, params, out);
   const int steeperAxes = params.steeperTiltDirections > 0 ? params.steeperTiltDirections : params.tiltDirections;
+  const size_t steeperFrom = out.points.size();
   for (int d = 0; params.steeperTiltDegrees > 0 && d < steeperAxes && !stop.stop_requested(); ++d)
     addView(canonical, params.steeperTiltDegrees, 180.0 * d / steeperAxes, params.steeperTiltFeatures, params, out);
+  const size_t steeperTo = out.points.size();
   for (int d = 0; params.smearLength > 0 && d < params.tiltDirections && !stop.stop_requested(); ++d)
     addView(smearedView(canonical, params.smearLength, 180.0 * d / params.tiltDirections), 0, 0, params.smearFeatures, params, out);
   out.distinctive.assign(out.points.size(), 1);
+  if (params.steeperSteepOnly && steeperTo > steeperFrom) {
+    out.steepOnly.assign(out.points.size(), 0);
+    std::fill(out.steepOnly.begin() + std::ptrdiff_t(steeperFrom), out.steepOnly.begin() + std::ptrdiff_t(steeperTo), 1);
+  }
   if (stop.stop_requested()) return out;
   // Track points: corners at half scale, spread out, good at the sizes a
   // card is usually seen.

@@ -30,17 +30,22 @@ struct ExtractionParams {
   int steepTiltFeatures = 500;
   // A third ring (0: none), for cards held at 65–75°: at 72° the squeeze
   // is a third, and an axis a little off already loses the match, hence
-  // its own count of axes. With the steep fits made again on the card's
-  // plane (see rectified_look.h), 72° × 8 axes × 250 found 7–10 % more
-  // cards tilted 60–75° on the benchmark than without it and 1.6 % more at
-  // 45–60°, but lost 1–3 cards under glare or partly covered on two seeds
-  // (its squeezed views place features less precisely, and pulled some
-  // fits off the card); 75° on the first ring's 4 axes × 400 lost 45–60°
-  // on one seed: off.
-  float steeperTiltDegrees = 0;
+  // its own count of axes. In the identity vote, 72° × 8 axes × 250 found
+  // 7–12 % more cards tilted 60–75° on the benchmark and up to 2 % more at
+  // 45–60°, but lost 1–3 cards under glare, long motion blur or partly
+  // covered on every seed (its squeezed descriptors match look-alike parts
+  // of other cards seen plainly: a card lost votes, or its fit moved); in
+  // the shared design's search alone it found 3–4 % more at 60–75° and
+  // reported two wrong cards partly covered. So its features are kept for
+  // the steep look alone (see steep_look.h). 75° on the first ring's
+  // 4 axes × 400, in the vote, lost 45–60° on one seed.
+  float steeperTiltDegrees = 72;
   int steeperTiltFeatures = 250;
   // Its axes, evenly spread from the first ring's first one (0: the first ring's).
   int steeperTiltDirections = 8;
+  // Its features kept for the steep look alone (see TargetFeatures::steepOnly);
+  // else they vote like the others'.
+  bool steeperSteepOnly = true;
   // Views smeared as by the camera's motion, this long (canonical pixels,
   // 0: none) in `tiltDirections` directions: a long smear wipes out the
   // corners of the sharp picture, and leaves corners of its own. At 24 ×
@@ -86,8 +91,16 @@ struct TargetFeatures {
   std::vector<float> angles;              // keypoint orientation in canonical pixels, degrees [0, 360)
   cv::Mat descriptors;                    // N×32 CV_8U
   std::vector<std::uint8_t> distinctive;  // 1: tells this target from the others
+  // 1: from a view squeezed so far that its descriptors match look-alike
+  // parts of other cards and its place is less precise: looked up only by
+  // the detector's steep look, when nothing else was found, never in the
+  // identity vote, the shared design, guided matching or the look on the
+  // card's plane. Empty: none.
+  std::vector<std::uint8_t> steepOnly;
   std::vector<cv::Point2f> trackPoints;   // corners for frame-to-frame tracking
 };
+
+inline bool steepLookOnly(const TargetFeatures& f, int i) { return !f.steepOnly.empty() && f.steepOnly[size_t(i)]; }
 
 // The picture resized so its long side is `canonicalLongSide`, in grey.
 cv::Mat canonicalGrey(const cv::Mat& bgr, const ExtractionParams& params);

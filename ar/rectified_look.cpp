@@ -77,6 +77,8 @@ RectifiedFit fitRectified(const cv::Mat& grey, const TargetModel& model, const c
   const int gw = canonical.width / kCell + 1, gh = canonical.height / kCell + 1;
   std::vector<std::vector<int>> buckets(size_t(gw * gh));
   for (int j = 0; j < int(f.points.size()); ++j) {
+    // Those of the steepest views: the card is seen straight on here.
+    if (steepLookOnly(f, j)) continue;
     const int gx = std::clamp(int(f.points[size_t(j)].x) / kCell, 0, gw - 1), gy = std::clamp(int(f.points[size_t(j)].y) / kCell, 0, gh - 1);
     buckets[size_t(gy * gw + gx)].push_back(j);
   }

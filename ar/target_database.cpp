@@ -92,6 +92,7 @@ void markSharedFeatures(std::vector<TargetFeatures>& features, const std::vector
   std::vector<std::pair<int, int>> owner;
   for (int t : sample)
     for (int i = 0; i < features[size_t(t)].descriptors.rows; ++i) {
+      if (steepLookOnly(features[size_t(t)], i)) continue;
       all.push_back(features[size_t(t)].descriptors.row(i));
       labels.push_back(t);
       owner.push_back({t, i});
@@ -203,7 +204,7 @@ void TargetDatabase::finish() {
   for (size_t t = 0; t < targets_.size(); ++t) {
     const auto& f = targets_[t].features;
     for (int i = 0; i < f.descriptors.rows; ++i)
-      if (f.distinctive[size_t(i)]) {
+      if (f.distinctive[size_t(i)] && !steepLookOnly(f, i)) {
         desc.push_back(f.descriptors.row(i));
         labels.push_back(int(t));
         entries_.push_back({int(t), i});
@@ -227,7 +228,7 @@ void TargetDatabase::finish() {
     double sx = double(distinct.cols) / targets_[0].grey.cols, sy = double(distinct.rows) / targets_[0].grey.rows;
     cv::Mat designDesc(0, 32, CV_8U);
     for (int i = 0; i < f.descriptors.rows; ++i) {
-      if (f.distinctive[size_t(i)]) continue;
+      if (f.distinctive[size_t(i)] || steepLookOnly(f, i)) continue;
       // On the shared design, with a margin: not merely similar elsewhere.
       int x = int(f.points[size_t(i)].x * sx), y = int(f.points[size_t(i)].y * sy);
       cv::Rect around = cv::Rect(x - 1, y - 1, 3, 3) & cv::Rect({}, distinct.size());

@@ -133,6 +133,7 @@ TEST(TurnScale, TheTrueMatchesOfACardHeldSteeplyAgree) {
       int best = -1;
       double bestDistance = 60;
       for (int j = 0; j < model.features.descriptors.rows; ++j) {
+        if (steepLookOnly(model.features, j)) continue;  // never matched by a candidate of the ordinary look
         if (cv::norm(applyHomography(canonicalToFrame, model.features.points[size_t(j)]) - keys[size_t(q)].pt) > 3) continue;
         double d = cv::norm(descriptors.row(q), model.features.descriptors.row(j), cv::NORM_HAMMING);
         if (d < bestDistance) bestDistance = d, best = j;

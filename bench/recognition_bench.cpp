@@ -10,7 +10,7 @@
 //           --condition-views=N (per card and hard condition, 0: none) --condition-free=N
 //           --only=LIST (comma-separated: main, and the hard conditions' numbers 0-7 in the order printed; default: all)
 //   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --share=X --candidates=N
-//           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --steeper=DEG,N[,AXES] --smear=PX,N --tables=N --bits=N
+//           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --steeper=DEG,N[,AXES][:alone|:vote] (:alone: looked up only by the steep look) --smear=PX,N --tables=N --bits=N
 //           --refine-points=N --coarse-refine=N (coarser levels the alignment may fall back on) --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
 //           --stretch=N (grey range below which a frame is stretched, 0: never) --sure-votes=N --frame-fast=N
 //           --agreeing=X (share of a candidate's matches agreeing on turn and scale it needs for a robust fit, 0: no such check)
@@ -20,6 +20,8 @@
 //           --masked-look=N (votes of another target beside the cards found that make a second look around them, 0: never)
 //           --rectify=X[,SCALE][:ALIGNED] (squeeze below which a fit is made again on the frame warped onto the card, 0: never;
 //           the warped card's largest scale; 1: also when the alignment placed it)
+//           --steep-look=VOTES[,CANDIDATES[,TABLES][,half]] (when nothing was found, the steepest views' features are looked up
+//           on their own: the votes a card needs there, 0: never; how many cards get a fit; its index's hash tables; also on the half-size look)
 //   output: --no-naive (ours only), --dump=DIR (misses and false reports as pictures)
 //
 // Sampling: tilt 0–60° about a random axis, any turn, the card's image
@@ -40,6 +42,7 @@
 // assets/Cards/Pictures (stand-ins drawn by code when those are missing).
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +162,7 @@ Options parse(int argc, char** argv) {
         o.extraction.steeperTiltFeatures = std::atoi(comma + 1);
         if (const char* axes = std::strchr(comma + 1, ',')) o.extraction.steeperTiltDirections = std::atoi(axes + 1);
       }
+      if (const char* how = std::strchr(v, ':')) o.extraction.steeperSteepOnly = std::string_view(how + 1) == "alone";
     } else if (auto v = value("--tilted=")) {
       o.extraction.tiltedFeatures = std::atoi(v);
     } else if (auto v = value("--levels=")) {
@@ -189,6 +193,14 @@ Options parse(int argc, char** argv) {
       if (const char* gate = std::strrchr(v, ':')) o.detector.rectifyAligned = std::atoi(gate + 1) != 0;
     } else if (auto v = value("--smear-follow=")) {
       o.detector.smearFollowLikeness = float(std::atof(v));
+    } else if (auto v = value("--steep-look=")) {
+      o.detector.steepLook.minVotes = std::atoi(v);
+      if (const char* comma = std::strchr(v, ',')) {
+        o.detector.steepLook.candidates = std::atoi(comma + 1);
+        o.detector.steepLook.halfSize = std::strstr(comma + 1, ",half") != nullptr;
+        if (const char* tables = std::strchr(comma + 1, ','); tables && std::isdigit(static_cast<unsigned char>(tables[1])))
+          o.detector.steepLook.indexTables = std::atoi(tables + 1);
+      }
     } else if (auto v = value("--stretch=")) {
       o.detector.stretchBelow = std::atoi(v);
     } else if (a == "--no-naive") {
