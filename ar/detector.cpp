@@ -63,16 +63,23 @@ bool samePlaceOf(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point
   return shared >= 0.5 * (quadArea(a) + quadArea(b) - shared);
 }
 
-// The share of `quad` out of a frame of `frame` size or under the cards of
-// `found` (other than at its own place); overlaps among those counted twice.
-double hiddenShare(const std::array<cv::Point2f, 4>& quad, cv::Size frame, const std::vector<Detection>& found) {
+// The share of `quad` out of a frame of `frame` size or under the cards
+// `over` (corners); overlaps among those counted twice.
+double hiddenShareUnder(const std::array<cv::Point2f, 4>& quad, cv::Size frame, const std::vector<std::array<cv::Point2f, 4>>& over) {
   const double area = quadArea(quad);
   if (area <= 0) return 1;
   const float w = float(frame.width), h = float(frame.height);
   double hidden = 1 - sharedArea(quad, {{{0, 0}, {w, 0}, {w, h}, {0, h}}}) / area;
-  for (auto& d : found)
-    if (!samePlaceOf(quad, d.corners)) hidden += sharedArea(quad, d.corners) / area;
+  for (auto& q : over) hidden += sharedArea(quad, q) / area;
   return std::min(1.0, hidden);
+}
+
+// The same under the cards of `found` other than at its own place.
+double hiddenShare(const std::array<cv::Point2f, 4>& quad, cv::Size frame, const std::vector<Detection>& found) {
+  std::vector<std::array<cv::Point2f, 4>> over;
+  for (auto& d : found)
+    if (!samePlaceOf(quad, d.corners)) over.push_back(d.corners);
+  return hiddenShareUnder(quad, frame, over);
 }
 
 }  // namespace
@@ -802,12 +809,26 @@ AppearanceVerdict Detector::judge(const std::vector<cv::Mat>& pyramid, const cv:
   // another found card overlaps: its fit may have taken that card's share
   // of the series' design; on what that card leaves in view, its features
   // there are counted alone.
-  if (!verdict.accepted && featuresMayDecide && (alone || !covered.empty()) && inliers >= params_.supportInliers &&
-      ownFeaturesMayDecide(verdict, params_) && supportedAgainst(target, h, verdict.undecided, covered)) {
+  if (verdict.accepted || !featuresMayDecide || !(alone || !covered.empty()) || inliers < params_.supportInliers ||
+      !ownFeaturesMayDecide(verdict, params_))
+    return verdict;
+  // A card partly out of the frame or under the cards over it shows fewer
+  // of its own features, as many fewer as is hidden; counted on so few, a
+  // fit right on the part in view and bent elsewhere is not settled.
+  const double hidden = hiddenShareUnder(projectCorners(h, model.grey.size()), pyramid[0].size(), covered);
+  if (hidden >= params_.shapeCheckHidden &&
+      cardShapeError(h * model.pictureToCanonical, model.pictureSize, pyramid[0].size()) > params_.coveredMaxShapeError)
+    return verdict;
+  if (supportedAgainst(target, h, verdict.undecided, covered, 1 - hidden)) {
     verdict.accepted = true;
     if (byFeatures) *byFeatures = true;
   }
   return verdict;
+}
+
+int ownFeaturesNeeded(const DetectorParams& params, double inView) {
+  const double share = std::clamp(inView, 0.0, 1.0);
+  return std::max(std::min(params.supportMatches, params.supportMatchesInView), int(std::ceil(params.supportMatches * share)));
 }
 
 bool ownFeaturesMayDecide(const AppearanceVerdict& verdict, const DetectorParams& params) {
@@ -816,7 +837,7 @@ bool ownFeaturesMayDecide(const AppearanceVerdict& verdict, const DetectorParams
 }
 
 bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others,
-                                const std::vector<std::array<cv::Point2f, 4>>& covered) const {
+                                const std::vector<std::array<cv::Point2f, 4>>& covered, double inView) const {
   // Each card's own features, placed where that card would show them under
   // this pose: the card in the frame has most of its features found there,
   // another card only chance ones. Those on a card lying over it are that
@@ -833,7 +854,7 @@ bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame,
     }));
   };
   const int own = support(target);
-  if (own < params_.supportMatches) return false;
+  if (own < ownFeaturesNeeded(params_, inView)) return false;
   for (int b : others)
     if (own < params_.supportRatio * support(b)) return false;
   return true;

@@ -190,6 +190,11 @@ struct DetectorParams {
   // 96.2 / 97.1 / 98.3 at 45–60°) for about an eighth of a card-free
   // frame's work.
   bool halfSizeReuse = false;
+  // cards partly hidden, third round
+  // A card partly out of the frame or under cards found shows that share
+  // of its own features at most: `supportMatches` is asked of it in
+  // proportion to the share in view, never fewer than this.
+  int supportMatchesInView = 12;
 };
 
 // Timings of the last detect() call, milliseconds.
@@ -232,6 +237,11 @@ bool outweighedAt(int target, const std::array<cv::Point2f, 4>& quad, int inlier
 // it looks like the series, the likeness is not clearly against the card,
 // and where it leans against it, the shared design lines up.
 bool ownFeaturesMayDecide(const AppearanceVerdict& verdict, const DetectorParams& params);
+
+// How many of its own features must be found under the pose of a card
+// `inView` of which is in the frame and not under another card for them to
+// decide: `supportMatches` in proportion, at least `supportMatchesInView`.
+int ownFeaturesNeeded(const DetectorParams& params, double inView);
 
 // Whether a fit could be a flat rectangular card seen through a camera.
 // A fit made from the features of a small part of a card (the rest out of
@@ -310,8 +320,9 @@ class Detector {
                     std::vector<cv::Point2f>* src, std::vector<cv::Point2f>* dst) const;
   // Whether the target's own distinctive features, found under the pose
   // (outside the cards of `covered`), outnumber those of each of `others`.
+  // `inView`: the share of the card in the frame and not under those cards.
   bool supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others,
-                        const std::vector<std::array<cv::Point2f, 4>>& covered = {}) const;
+                        const std::vector<std::array<cv::Point2f, 4>>& covered = {}, double inView = 1) const;
   // The appearance check, then the card's own features when it looks like
   // the series but cannot be told from some cards. `covered`: cards found
   // lying over part of it (judged on what they leave in view, features
