@@ -431,31 +431,57 @@ void Detector::designBeside(const cv::Mat& grey, const std::vector<cv::Mat>& pyr
   // What the cards found leave of it may be a strip of its border.
   if (cv::contourArea(hull) < 0.02 * canonical.area()) return done();
   if (std::any_of(found.begin(), found.end(), [&](const Detection& d) { return samePlace(quad, d.corners); })) return done();
-  // Which card: the one what the cards found leave in view resembles
-  // most, then the full check there.
+  // Which card: the one most of the votes cast on what the cards found
+  // leave of it went to, then the one that part resembles most (which a
+  // card lying over the telling part can mislead); each placed and
+  // checked in full there.
   auto over = coveringCards(quad, found, -1);
+  auto isFound = [&](int t) { return std::any_of(found.begin(), found.end(), [&](const Detection& d) { return d.target == t; }); };
+  std::vector<int> tries;
+  const int voted = mostVotedBeside(quad, found);
+  if (voted >= 0) tries.push_back(voted);
   auto probe = db_->appearance().verify(pyramid, h, 0, canonical, {}, over);
   const int best = probe.bestOtherTarget >= 0 && probe.bestOther > probe.self ? probe.bestOtherTarget : 0;
-  trace_[traceIndex].target = best;
-  if (std::any_of(found.begin(), found.end(), [&](const Detection& d) { return d.target == best; })) return done();
-  const TargetModel& model = db_->targets()[size_t(best)];
-  if (params_.refine && !refine(pyramid, model, h)) return done();
-  quad = projectCorners(h, canonical);
-  if (!plausibleQuad(quad, grey.size())) return done();
-  over = coveringCards(quad, found, -1);
-  if (bentFit(quad, h, model, grey.size(), found, over)) return done();
-  trace_[traceIndex].reached = CandidateTrace::Stage::Appearance;
-  AppearanceVerdict verdict = judge(pyramid, colour, best, h, inliers, over, over.empty());
-  trace_[traceIndex].self = verdict.self;
-  trace_[traceIndex].other = verdict.margin;
-  if (!verdict.accepted) return done();
-  trace_[traceIndex].reached = CandidateTrace::Stage::Accepted;
-  Detection d = describe(best, h);
-  d.inliers = inliers;
-  d.score = verdict.self;
-  d.margin = verdict.margin;
-  found.push_back(std::move(d));
+  if (best != voted) tries.push_back(best);
+  const cv::Matx33d fit = h;
+  for (int t : tries) {
+    if (isFound(t)) continue;
+    trace_[traceIndex].target = t;
+    const TargetModel& model = db_->targets()[size_t(t)];
+    h = fit;
+    if (params_.refine && !refine(pyramid, model, h)) continue;
+    quad = projectCorners(h, canonical);
+    if (!plausibleQuad(quad, grey.size())) continue;
+    over = coveringCards(quad, found, -1);
+    if (bentFit(quad, h, model, grey.size(), found, over)) continue;
+    trace_[traceIndex].reached = CandidateTrace::Stage::Appearance;
+    AppearanceVerdict verdict = judge(pyramid, colour, t, h, inliers, over, over.empty());
+    trace_[traceIndex].self = verdict.self;
+    trace_[traceIndex].other = verdict.margin;
+    if (!verdict.accepted) continue;
+    trace_[traceIndex].reached = CandidateTrace::Stage::Accepted;
+    Detection d = describe(t, h);
+    d.inliers = inliers;
+    d.score = verdict.self;
+    d.margin = verdict.margin;
+    found.push_back(std::move(d));
+    break;
+  }
   done();
+}
+
+int Detector::mostVotedBeside(const std::array<cv::Point2f, 4>& quad, const std::vector<Detection>& found) const {
+  std::vector<int> votes(size_t(db_->size()), 0);
+  for (size_t q = 0; q < voteTarget_.size() && q < keypoints_.size(); ++q) {
+    const int t = voteTarget_[q];
+    if (t < 0) continue;
+    const cv::Point2f p = keypoints_[q].pt;
+    if (insideConvexQuad(quad, p) && std::none_of(found.begin(), found.end(), [&](const Detection& d) { return insideConvexQuad(d.corners, p); }))
+      ++votes[size_t(t)];
+  }
+  for (auto& d : found) votes[size_t(d.target)] = 0;
+  const auto most = std::max_element(votes.begin(), votes.end());
+  return most == votes.end() || *most == 0 ? -1 : int(most - votes.begin());
 }
 
 std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,

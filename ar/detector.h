@@ -358,6 +358,9 @@ class Detector {
   // of `found`, judged on what they leave in view (see
   // `designBesideInliers`); appends to `found`.
   void designBeside(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour, std::vector<Detection>& found);
+  // The target most of this look's votes cast inside `quad` and outside
+  // the cards of `found` went to (not one of those), or −1 when none.
+  int mostVotedBeside(const std::array<cv::Point2f, 4>& quad, const std::vector<Detection>& found) const;
 
   std::shared_ptr<const TargetDatabase> db_;
   DetectorParams params_;
