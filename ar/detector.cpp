@@ -58,16 +58,23 @@ bool samePlaceOf(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point
   return shared >= 0.5 * (quadArea(a) + quadArea(b) - shared);
 }
 
-// The share of `quad` out of a frame of `frame` size or under the cards of
-// `found` (other than at its own place); overlaps among those counted twice.
-double hiddenShare(const std::array<cv::Point2f, 4>& quad, cv::Size frame, const std::vector<Detection>& found) {
+// The share of `quad` out of a frame of `frame` size or under the cards
+// `over` (corners); overlaps among those counted twice.
+double hiddenShareUnder(const std::array<cv::Point2f, 4>& quad, cv::Size frame, const std::vector<std::array<cv::Point2f, 4>>& over) {
   const double area = quadArea(quad);
   if (area <= 0) return 1;
   const float w = float(frame.width), h = float(frame.height);
   double hidden = 1 - sharedArea(quad, {{{0, 0}, {w, 0}, {w, h}, {0, h}}}) / area;
-  for (auto& d : found)
-    if (!samePlaceOf(quad, d.corners)) hidden += sharedArea(quad, d.corners) / area;
+  for (auto& q : over) hidden += sharedArea(quad, q) / area;
   return std::min(1.0, hidden);
+}
+
+// The same under the cards of `found` other than at its own place.
+double hiddenShare(const std::array<cv::Point2f, 4>& quad, cv::Size frame, const std::vector<Detection>& found) {
+  std::vector<std::array<cv::Point2f, 4>> over;
+  for (auto& d : found)
+    if (!samePlaceOf(quad, d.corners)) over.push_back(d.corners);
+  return hiddenShareUnder(quad, frame, over);
 }
 
 }  // namespace
@@ -419,31 +426,57 @@ void Detector::designBeside(const cv::Mat& grey, const std::vector<cv::Mat>& pyr
   // What the cards found leave of it may be a strip of its border.
   if (cv::contourArea(hull) < 0.02 * canonical.area()) return done();
   if (std::any_of(found.begin(), found.end(), [&](const Detection& d) { return samePlace(quad, d.corners); })) return done();
-  // Which card: the one what the cards found leave in view resembles
-  // most, then the full check there.
+  // Which card: the one most of the votes cast on what the cards found
+  // leave of it went to, then the one that part resembles most (which a
+  // card lying over the telling part can mislead); each placed and
+  // checked in full there.
   auto over = coveringCards(quad, found, -1);
+  auto isFound = [&](int t) { return std::any_of(found.begin(), found.end(), [&](const Detection& d) { return d.target == t; }); };
+  std::vector<int> tries;
+  const int voted = mostVotedBeside(quad, found);
+  if (voted >= 0) tries.push_back(voted);
   auto probe = db_->appearance().verify(pyramid, h, 0, canonical, {}, over);
   const int best = probe.bestOtherTarget >= 0 && probe.bestOther > probe.self ? probe.bestOtherTarget : 0;
-  trace_[traceIndex].target = best;
-  if (std::any_of(found.begin(), found.end(), [&](const Detection& d) { return d.target == best; })) return done();
-  const TargetModel& model = db_->targets()[size_t(best)];
-  if (params_.refine && !refine(pyramid, model, h)) return done();
-  quad = projectCorners(h, canonical);
-  if (!plausibleQuad(quad, grey.size())) return done();
-  over = coveringCards(quad, found, -1);
-  if (bentFit(quad, h, model, grey.size(), found, over)) return done();
-  trace_[traceIndex].reached = CandidateTrace::Stage::Appearance;
-  AppearanceVerdict verdict = judge(pyramid, colour, best, h, inliers, over, over.empty());
-  trace_[traceIndex].self = verdict.self;
-  trace_[traceIndex].other = verdict.margin;
-  if (!verdict.accepted) return done();
-  trace_[traceIndex].reached = CandidateTrace::Stage::Accepted;
-  Detection d = describe(best, h);
-  d.inliers = inliers;
-  d.score = verdict.self;
-  d.margin = verdict.margin;
-  found.push_back(std::move(d));
+  if (best != voted) tries.push_back(best);
+  const cv::Matx33d fit = h;
+  for (int t : tries) {
+    if (isFound(t)) continue;
+    trace_[traceIndex].target = t;
+    const TargetModel& model = db_->targets()[size_t(t)];
+    h = fit;
+    if (params_.refine && !refine(pyramid, model, h)) continue;
+    quad = projectCorners(h, canonical);
+    if (!plausibleQuad(quad, grey.size())) continue;
+    over = coveringCards(quad, found, -1);
+    if (bentFit(quad, h, model, grey.size(), found, over)) continue;
+    trace_[traceIndex].reached = CandidateTrace::Stage::Appearance;
+    AppearanceVerdict verdict = judge(pyramid, colour, t, h, inliers, over, over.empty());
+    trace_[traceIndex].self = verdict.self;
+    trace_[traceIndex].other = verdict.margin;
+    if (!verdict.accepted) continue;
+    trace_[traceIndex].reached = CandidateTrace::Stage::Accepted;
+    Detection d = describe(t, h);
+    d.inliers = inliers;
+    d.score = verdict.self;
+    d.margin = verdict.margin;
+    found.push_back(std::move(d));
+    break;
+  }
   done();
+}
+
+int Detector::mostVotedBeside(const std::array<cv::Point2f, 4>& quad, const std::vector<Detection>& found) const {
+  std::vector<int> votes(size_t(db_->size()), 0);
+  for (size_t q = 0; q < voteTarget_.size() && q < keypoints_.size(); ++q) {
+    const int t = voteTarget_[q];
+    if (t < 0) continue;
+    const cv::Point2f p = keypoints_[q].pt;
+    if (insideConvexQuad(quad, p) && std::none_of(found.begin(), found.end(), [&](const Detection& d) { return insideConvexQuad(d.corners, p); }))
+      ++votes[size_t(t)];
+  }
+  for (auto& d : found) votes[size_t(d.target)] = 0;
+  const auto most = std::max_element(votes.begin(), votes.end());
+  return most == votes.end() || *most == 0 ? -1 : int(most - votes.begin());
 }
 
 std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
@@ -798,12 +831,26 @@ AppearanceVerdict Detector::judge(const std::vector<cv::Mat>& pyramid, const cv:
   // another found card overlaps: its fit may have taken that card's share
   // of the series' design; on what that card leaves in view, its features
   // there are counted alone.
-  if (!verdict.accepted && featuresMayDecide && (alone || !covered.empty()) && inliers >= params_.supportInliers &&
-      ownFeaturesMayDecide(verdict, params_) && supportedAgainst(target, h, verdict.undecided, covered)) {
+  if (verdict.accepted || !featuresMayDecide || !(alone || !covered.empty()) || inliers < params_.supportInliers ||
+      !ownFeaturesMayDecide(verdict, params_))
+    return verdict;
+  // A card partly out of the frame or under the cards over it shows fewer
+  // of its own features, as many fewer as is hidden; counted on so few, a
+  // fit right on the part in view and bent elsewhere is not settled.
+  const double hidden = hiddenShareUnder(projectCorners(h, model.grey.size()), pyramid[0].size(), covered);
+  if (hidden >= params_.shapeCheckHidden &&
+      cardShapeError(h * model.pictureToCanonical, model.pictureSize, pyramid[0].size()) > params_.coveredMaxShapeError)
+    return verdict;
+  if (supportedAgainst(target, h, verdict.undecided, covered, 1 - hidden)) {
     verdict.accepted = true;
     if (byFeatures) *byFeatures = true;
   }
   return verdict;
+}
+
+int ownFeaturesNeeded(const DetectorParams& params, double inView) {
+  const double share = std::clamp(inView, 0.0, 1.0);
+  return std::max(std::min(params.supportMatches, params.supportMatchesInView), int(std::ceil(params.supportMatches * share)));
 }
 
 bool ownFeaturesMayDecide(const AppearanceVerdict& verdict, const DetectorParams& params) {
@@ -812,7 +859,7 @@ bool ownFeaturesMayDecide(const AppearanceVerdict& verdict, const DetectorParams
 }
 
 bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others,
-                                const std::vector<std::array<cv::Point2f, 4>>& covered) const {
+                                const std::vector<std::array<cv::Point2f, 4>>& covered, double inView) const {
   // Each card's own features, placed where that card would show them under
   // this pose: the card in the frame has most of its features found there,
   // another card only chance ones. Those on a card lying over it are that
@@ -829,7 +876,7 @@ bool Detector::supportedAgainst(int target, const cv::Matx33d& canonicalToFrame,
     }));
   };
   const int own = support(target);
-  if (own < params_.supportMatches) return false;
+  if (own < ownFeaturesNeeded(params_, inView)) return false;
   for (int b : others)
     if (own < params_.supportRatio * support(b)) return false;
   return true;

@@ -218,6 +218,11 @@ struct DetectorParams {
   // with a steep fit is fitted again on its plane, aligned, and reported
   // when its likeness alone says so.
   SteepLookParams steepLook;
+  // cards partly hidden, third round
+  // A card partly out of the frame or under cards found shows that share
+  // of its own features at most: `supportMatches` is asked of it in
+  // proportion to the share in view, never fewer than this.
+  int supportMatchesInView = 12;
 };
 
 // Timings of the last detect() call, milliseconds.
@@ -268,6 +273,10 @@ bool ownFeaturesMayDecide(const AppearanceVerdict& verdict, const DetectorParams
 // smear was fitted for want of anything better stays unlike it.
 bool smearWorthFollowing(const AppearanceModel& appearance, const std::vector<cv::Mat>& pyramid, const cv::Matx33d& canonicalToFrame,
                          int target, cv::Size canonical, cv::Point2f smear, float minLikeness);
+// How many of its own features must be found under the pose of a card
+// `inView` of which is in the frame and not under another card for them to
+// decide: `supportMatches` in proportion, at least `supportMatchesInView`.
+int ownFeaturesNeeded(const DetectorParams& params, double inView);
 
 // Whether a fit could be a flat rectangular card seen through a camera.
 // A fit made from the features of a small part of a card (the rest out of
@@ -346,8 +355,9 @@ class Detector {
                     std::vector<cv::Point2f>* src, std::vector<cv::Point2f>* dst) const;
   // Whether the target's own distinctive features, found under the pose
   // (outside the cards of `covered`), outnumber those of each of `others`.
+  // `inView`: the share of the card in the frame and not under those cards.
   bool supportedAgainst(int target, const cv::Matx33d& canonicalToFrame, const std::vector<int>& others,
-                        const std::vector<std::array<cv::Point2f, 4>>& covered = {}) const;
+                        const std::vector<std::array<cv::Point2f, 4>>& covered = {}, double inView = 1) const;
   // The appearance check, then the card's own features when it looks like
   // the series but cannot be told from some cards. `covered`: cards found
   // lying over part of it (judged on what they leave in view, features
@@ -385,6 +395,9 @@ class Detector {
   // of `found`, judged on what they leave in view (see
   // `designBesideInliers`); appends to `found`.
   void designBeside(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& colour, std::vector<Detection>& found);
+  // The target most of this look's votes cast inside `quad` and outside
+  // the cards of `found` went to (not one of those), or −1 when none.
+  int mostVotedBeside(const std::array<cv::Point2f, 4>& quad, const std::vector<Detection>& found) const;
 
   std::shared_ptr<const TargetDatabase> db_;
   DetectorParams params_;

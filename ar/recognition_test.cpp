@@ -455,6 +455,35 @@ TEST(RecognitionShape, ACardSeenByACameraHasTheShapeOfACardAndABentFitHasNot) {
   }
 }
 
+// Card 0 whose telling part half shows card 1's (see above), partly out of
+// the frame: the likeness cannot tell the two apart, and of its own
+// features only those of the part in view can be found, a share of what
+// settles a card in full view. Close up, the fit made from that part is
+// bent beyond any camera's view of a card and lies far off its place.
+TEST(RecognitionSupport, OwnFeaturesOfACardPartlyOutOfTheFrameDecideInProportionToThePartInView) {
+  const auto& a = standInPictures()[0];
+  const cv::Mat composed = cardZeroWithCardOnesPortraitHalf();
+  struct Case {
+    const char* what;
+    double distance;
+    bool found;
+  };
+  const Case cases[] = {{"a fit of the card's shape", 1.8, true}, {"a bent fit", 1.5, false}};
+  for (const Case& c : cases) {
+    const cv::Matx33d h = placementHomography({c.distance, 20, 190, {-0.6, 0.5}}, a.bgr.size());
+    cv::Mat frame = clutter(33);
+    drawPicture(frame, composed, h);
+    const auto truth = placedCorners(h, a.bgr.size());
+    ASSERT_LT(visibleFraction(h, a.bgr.size(), frame.size()), 0.75) << c.what << ": the card is in view, the fixture does not test it";
+    auto found = Detector(standInDatabase()).detect(frame);
+    EXPECT_TRUE(std::none_of(found.begin(), found.end(), [](auto& d) { return d.target != 0; })) << c.what << ": another card reported";
+    const bool here = std::any_of(found.begin(), found.end(), [&](auto& d) { return worstCornerError(d.corners, truth) < 3.0; });
+    EXPECT_EQ(here, c.found) << c.what;
+    EXPECT_TRUE(std::none_of(found.begin(), found.end(), [&](auto& d) { return worstCornerError(d.corners, truth) > 20.0; }))
+        << c.what << ": reported off its place";
+  }
+}
+
 TEST(RecognitionScale, GivesCornersInTheInputPicturesOwnPixels) {
   // A 1280×960 photo: recognised at 640×480, reported at full size.
   const auto& pic = standInPictures()[1];
@@ -472,3 +501,4 @@ TEST(RecognitionScale, GivesCornersInTheInputPicturesOwnPixels) {
 
 }  // namespace
 }  // namespace ar::test
+
