@@ -11,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ar/alignment.h"
+#include "ar/motion_smear.h"
 #include "ar/pose.h"
 #include "ar/turn_scale.h"
 
@@ -337,6 +338,30 @@ std::vector<Detection> Detector::detect(const cv::Mat& grey, const std::vector<c
     for (auto& c : d.corners) c *= 2.f;
   }
   afterFirstLook(first, firstTrace, ms(t0, Clock::now()));
+  if (out.empty()) out = unsmearedLook(grey, pyramid, mask, skip, colour);
+  return out;
+}
+
+std::vector<Detection> Detector::unsmearedLook(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
+                                               const std::vector<int>& skip, const cv::Mat& colour) {
+  if (params_.unsmearEvenness <= 0 || pyramid.size() < 3) return {};
+  const auto t0 = Clock::now();
+  // The camera's smear lies over the whole frame: one line, one length.
+  if (smearDirection(pyramid[2]).evenness >= params_.unsmearEvenness) return {};
+  // Measured at half size: a quarter of the work, and as precise as the filter needs.
+  const cv::Point2f smear = 2.f * smearOf(pyramid[1], 0.5f * params_.unsmearShortest, 0.5f * params_.unsmearLongest);
+  if (smear == cv::Point2f()) {
+    timings_.total += ms(t0, Clock::now());
+    return {};
+  }
+  const cv::Mat sharp = unsmeared(grey, smear, params_.unsmearNoise);
+  const DetectorTimings before = timings_;
+  const std::vector<CandidateTrace> beforeTrace = trace_;
+  features_ = params_.frameFeatures;
+  // Extracted on the picture with the smear undone; placed and judged on
+  // the frame as it is, whose smear the alignment and the likeness allow for.
+  auto out = detectOnce(sharp, pyramid, mask, skip, colour);
+  afterFirstLook(before, beforeTrace, ms(t0, Clock::now()));
   return out;
 }
 

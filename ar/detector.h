@@ -223,6 +223,18 @@ struct DetectorParams {
   // of its own features at most: `supportMatches` is asked of it in
   // proportion to the share in view, never fewer than this.
   int supportMatchesInView = 12;
+  // smeared frames
+  // A frame in which neither look found a card, and which changes far less
+  // along one line than across it (its quarter-size picture below this
+  // evenness, see smearDirection; 0: never), is looked at once more with
+  // the smear undone (see unsmeared): the corners a long smear wipes out
+  // come back, and with them the features of a card that had too few
+  // votes or no fit. The smear's length is measured on the frame, between
+  // these lengths (frame pixels); `unsmearNoise`: the filter's noise
+  // against the picture's power.
+  float unsmearEvenness = 0.5f;
+  float unsmearShortest = 8.f, unsmearLongest = 40.f;
+  float unsmearNoise = 0.02f;
 };
 
 // Timings of the last detect() call, milliseconds.
@@ -343,6 +355,10 @@ class Detector {
                                     const std::vector<int>& skip, const cv::Mat& colour, const std::vector<Detection>& found = {});
   // After a second look: the first look's times and candidates added to its own.
   void afterFirstLook(const DetectorTimings& first, const std::vector<CandidateTrace>& firstTrace, double secondMs);
+  // The look at a smeared frame with its smear undone (see
+  // `unsmearEvenness`); empty when the frame does not look smeared.
+  std::vector<Detection> unsmearedLook(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,
+                                       const std::vector<int>& skip, const cv::Mat& colour);
   // The masked second look (see `maskedLookVotes`); appends to `found`.
   void maskedLook(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask, const std::vector<int>& skip,
                   const cv::Mat& colour, std::vector<Detection>& found);

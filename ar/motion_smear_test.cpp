@@ -77,6 +77,54 @@ TEST(MotionSmear, ASmearsDirectionIsTheOneThePictureChangesLeastAlong) {
   }
 }
 
+// A picture of rectangles, larger than the smear's longest reach.
+cv::Mat scene(unsigned seed) {
+  cv::RNG rng(seed);
+  cv::Mat out(200, 240, CV_32F, cv::Scalar(120));
+  for (int i = 0; i < 150; ++i)
+    cv::rectangle(out, cv::Rect(rng.uniform(-10, 240), rng.uniform(-10, 200), rng.uniform(3, 40), rng.uniform(3, 40)),
+                  cv::Scalar(rng.uniform(0, 255)), -1);
+  return out;
+}
+
+TEST(MotionSmear, AFramesSmearIsMeasuredWholeFromThePicture) {
+  const struct {
+    double length, angle;
+  } cases[] = {{8, 0}, {12, 90}, {16, 30}, {20, 135}, {26, 160}, {32, 75}};
+  for (unsigned seed = 1; seed <= 2; ++seed)
+    for (auto& c : cases) {
+      const cv::Point2f measured = smearOf(smeared(scene(seed), along(c.length, c.angle)), 4, 40);
+      const double length = std::hypot(measured.x, measured.y), angle = std::atan2(measured.y, measured.x) * 180 / CV_PI;
+      EXPECT_NEAR(length, c.length, 0.08 * c.length + 0.5) << "seed " << seed << ", " << c.length << " px at " << c.angle << "°";
+      EXPECT_LT(linesApart(angle, c.angle), 5) << "seed " << seed << ", " << c.length << " px at " << c.angle << "°";
+    }
+  EXPECT_EQ(smearOf(cv::Mat(30, 30, CV_8U, cv::Scalar(9)), 4, 40), cv::Point2f()) << "too small for the lengths asked";
+  EXPECT_EQ(smearOf(cv::Mat(200, 240, CV_8U, cv::Scalar(9)), 4, 40), cv::Point2f()) << "flat";
+}
+
+TEST(MotionSmear, UndoingASmearBringsBackThePicturesEdges) {
+  cv::RNG rng(5);
+  for (const cv::Point2f s : {along(14, 20), along(24, 100), along(30, 145)}) {
+    cv::Mat sharp, blurred, noise(200, 240, CV_32F);
+    scene(4).convertTo(sharp, CV_8U);
+    rng.fill(noise, cv::RNG::NORMAL, 0, 3);
+    cv::Mat f = smeared(sharp, s) + noise;
+    f.convertTo(blurred, CV_8U);
+    const cv::Mat back = unsmeared(blurred, s, 0.02f);
+    ASSERT_EQ(back.type(), CV_8U);
+    ASSERT_EQ(back.size(), sharp.size());
+    // The edges' strength, and how far from the sharp picture, inside.
+    auto edges = [](const cv::Mat& m) {
+      cv::Mat g;
+      cv::Laplacian(m, g, CV_32F);
+      return cv::norm(g, cv::NORM_L1);
+    };
+    const cv::Rect inner(20, 20, 200, 160);
+    EXPECT_GT(edges(back(inner)), 1.5 * edges(blurred(inner))) << s;
+    EXPECT_LT(cv::norm(back(inner), sharp(inner), cv::NORM_L1), 0.8 * cv::norm(blurred(inner), sharp(inner), cv::NORM_L1)) << s;
+  }
+}
+
 TEST(MotionSmear, ASmearIsCarriedThroughAHomographyByItsLocalScaleAndTurn) {
   const double a = 30 * CV_PI / 180;
   const cv::Matx33d turnAndScale(2 * std::cos(a), -2 * std::sin(a), 40, 2 * std::sin(a), 2 * std::cos(a), -7, 0, 0, 1);

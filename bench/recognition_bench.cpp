@@ -12,6 +12,8 @@
 //   tuning: --features=N --grid=N --refine=N --method=N --ratio=X --votes=N --share=X --candidates=N
 //           --iterations=FIRST,SECOND --tilt=DEG --directions=N --tilted=N --steep=DEG,N --steeper=DEG,N[,AXES][:alone|:vote] (:alone: looked up only by the steep look) --smear=PX,N --tables=N --bits=N
 //           --refine-points=N --coarse-refine=N (coarser levels the alignment may fall back on) --levels=N --design-distance=N --design-inliers=N --fast-score --no-design
+//           --unsmear=X[,NOISE] (evenness below which a frame found empty is looked at with its smear undone, 0: never;
+//           the filter's noise)
 //           --stretch=N (grey range below which a frame is stretched, 0: never) --sure-votes=N --frame-fast=N
 //           --agreeing=X (share of a candidate's matches agreeing on turn and scale it needs for a robust fit, 0: no such check)
 //           --half-size=N (features of the second look at half size when nothing was found, 0: none)
@@ -201,6 +203,9 @@ Options parse(int argc, char** argv) {
         if (const char* tables = std::strchr(comma + 1, ','); tables && std::isdigit(static_cast<unsigned char>(tables[1])))
           o.detector.steepLook.indexTables = std::atoi(tables + 1);
       }
+    } else if (auto v = value("--unsmear=")) {
+      o.detector.unsmearEvenness = float(std::atof(v));
+      if (const char* comma = std::strchr(v, ',')) o.detector.unsmearNoise = float(std::atof(comma + 1));
     } else if (auto v = value("--stretch=")) {
       o.detector.stretchBelow = std::atoi(v);
     } else if (a == "--no-naive") {
