@@ -605,7 +605,8 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
     // Chance matches scatter over every turn and scale of the card in the
     // frame, a card's share one: when too small a share of them agree, the
     // robust fit would fail, and it costs a millisecond.
-    if (float(agreeingMatches(candidateMatches, keypoints_, f)) < params_.minAgreeingShare * float(candidateMatches.size())) continue;
+    const float agreeing = float(agreeingMatches(candidateMatches, keypoints_, f));
+    if (agreeing < params_.minAgreeingShare * float(candidateMatches.size())) continue;
     // First the matches whose nearest feature is this target's (fewer
     // outliers); if they do not make a card, all of them, which recover a
     // card whose features another target's lookalikes crowd out.
@@ -623,6 +624,9 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
           dst.push_back(keypoints_[size_t(m.query)].pt);
         }
       if (pass == 1 && src.size() == firstPass) break;  // nothing more to try
+      // Few of its nearest matches held and few of all agree: chance
+      // matches, which the other matches will not make a card of.
+      if (pass == 1 && inliers < params_.secondPassInliers && agreeing < params_.secondPassAgreeingShare * float(candidateMatches.size())) break;
       if (pass == 0) firstPass = src.size();
       if (int(src.size()) < params_.minInliers) continue;
       // A well-voted candidate is worth twice the search: it is most often

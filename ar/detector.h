@@ -200,6 +200,18 @@ struct DetectorParams {
   // the check accepted were at 0.1 or more, the clutter half the time
   // below.
   float smearFollowLikeness = 0.1f;
+  // The robust fit on all of a candidate's matches, after the one on its
+  // nearest failed, is skipped when that one held on fewer than
+  // `secondPassInliers` and fewer than `secondPassAgreeingShare` of all its
+  // matches agree on how the card is turned and scaled (see
+  // `minAgreeingShare`; 0: never skipped). On the benchmark's three seeds
+  // it ran for 18,459 candidates, more than half of its time on frames
+  // without a card, and placed 109 cards: those whose first fit held on
+  // fewer than 8 (or was not tried) had 18 % of their matches agreeing or
+  // more, against 12–22 % for nine in ten of the candidates that came to
+  // nothing. Skipped below 8 and 16 %, it costs a third less.
+  int secondPassInliers = 8;
+  float secondPassAgreeingShare = 0.16f;
   // Tried and dropped: the half-size look without its own search by the
   // shared design (the first look's search kept) lost cards on every seed
   // (main 98.57 → 98.43 % on the default seed, motion blur 94.29 → 93.71 %

@@ -18,6 +18,8 @@
 //           --agreeing=X (share of a candidate's matches agreeing on turn and scale it needs for a robust fit, 0: no such check)
 //           --half-size=N (features of the second look at half size when nothing was found, 0: none)
 //           --half-reuse=0|1 (the half-size look reuses the first look's coarse features, default 1)
+//           --second-pass=N,X (the robust fit on all of a candidate's matches is skipped below N inliers on its nearest and
+//           a share X of them agreeing; 0,0: never skipped)
 //           --smear-follow=X (likeness under a fitted smear below which it is not aligned through, -2: always)
 //           --masked-look=N (votes of another target beside the cards found that make a second look around them, 0: never)
 //           --rectify=X[,SCALE][:ALIGNED] (squeeze below which a fit is made again on the frame warped onto the card, 0: never;
@@ -193,6 +195,9 @@ Options parse(int argc, char** argv) {
       o.detector.rectifyBelowSqueeze = float(std::atof(v));
       if (const char* comma = std::strchr(v, ',')) o.detector.rectified.maxScale = float(std::atof(comma + 1));
       if (const char* gate = std::strrchr(v, ':')) o.detector.rectifyAligned = std::atoi(gate + 1) != 0;
+    } else if (auto v = value("--second-pass=")) {
+      o.detector.secondPassInliers = std::atoi(v);
+      if (const char* comma = std::strchr(v, ',')) o.detector.secondPassAgreeingShare = float(std::atof(comma + 1));
     } else if (auto v = value("--smear-follow=")) {
       o.detector.smearFollowLikeness = float(std::atof(v));
     } else if (auto v = value("--steep-look=")) {
