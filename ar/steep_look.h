@@ -1,14 +1,15 @@
 #pragma once
 // The features of a card's steepest training views, looked up on their own.
 //
-// Seen at 65–75°, a card's picture is squeezed to a third across the tilt,
+// Seen at 65–75°, a card's picture is squeezed to less than half across the tilt,
 // and few of the features of its straight and 50–65° views still match:
 // such a card gets no more than a handful of votes. The views simulated at
 // that squeeze (see ExtractionParams::steeperTiltDegrees) do match it, but
 // in the one identity index they also match look-alike parts of other
 // cards seen plainly, which costs those cards votes and moves their fits.
 // So their distinctive features have an index of their own, asked only
-// when a frame's ordinary look found nothing, and the cards they vote for
+// when the look at the frame's full size found nothing (by the cards' own
+// features or by the series' shared design), and the cards they vote for
 // are kept only when their fit is steep.
 
 #include <utility>
@@ -39,9 +40,10 @@ class SteepIndex {
 
 struct SteepLookParams {
   int minVotes = 5;     // 0: no steep look
-  // Hash tables of its index: each costs about as much per lookup (3
-  // halved the lookup's cost and found one card tilted 60–75° fewer in
-  // 175 on the benchmark's default seed).
+  // Hash tables of its index: each costs about as much per lookup. On the
+  // benchmark, 4 found one card fewer on one seed of three (tilted 60–75°,
+  // and one at 45–60°) for about a tenth less of a card-free frame's time;
+  // 3 found one fewer at 60–75° on the default seed alone.
   int indexTables = 6;
   int candidates = 2;   // targets with most votes that get a robust fit
   int maxDistance = 72;
