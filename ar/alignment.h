@@ -18,7 +18,7 @@ struct AlignmentResult {
   bool ok = false;
   int points = 0;    // followed
   int inliers = 0;
-  double shift = 0;  // largest movement of what is seen of the card (corners in the frame, points followed), frame pixels
+  double shift = 0;  // largest corner movement, frame pixels
 };
 
 // `canonicalToFrame` is refined in place when the alignment succeeds.
