@@ -123,11 +123,22 @@ AlignmentResult alignToFrame(const cv::Mat& frameGrey, const TargetModel& target
     cv::Matx33d next(refined);
     auto newQuad = projectCorners(next, canonical);
     if (!plausibleQuad(newQuad, frameGrey.size(), 100)) return res;
-    double moved = 0;
-    for (int i = 0; i < 4; ++i) moved = std::max(moved, double(cv::norm(newQuad[size_t(i)] - quad[size_t(i)])));
+    // How far the refit moves the card's corners in the frame, and those
+    // out of it. A jump that large is a wrong lock, not a refinement; but a
+    // corner out of the frame is only extrapolated: for the part in view to
+    // sit right, the far corners of a large card partly out of the frame
+    // may move twice as far. Not under a smear, whose corners followed are
+    // too soft to say where corners that far off lie.
+    double moved = 0, movedOut = 0;
+    const bool sharpCorners = std::hypot(smear.x, smear.y) < 1;
+    const cv::Rect2f inFrame(0, 0, float(frameGrey.cols), float(frameGrey.rows));
+    for (size_t i = 0; i < 4; ++i) {
+      double& worst = sharpCorners && !inFrame.contains(quad[i]) ? movedOut : moved;
+      worst = std::max(worst, double(cv::norm(newQuad[i] - quad[i])));
+    }
     double size = std::sqrt(std::abs(cv::contourArea(q)));
-    if (moved > 0.2 * size + 4) return res;  // a jump that large is a wrong lock, not a refinement
-    res.shift = std::max(res.shift, moved);
+    if (moved > 0.2 * size + 4 || movedOut > 0.4 * size + 4) return res;
+    res.shift = std::max({res.shift, moved, movedOut});
     current = next;
   }
   h = current;
