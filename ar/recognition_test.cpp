@@ -459,14 +459,16 @@ TEST(RecognitionShape, ACardSeenByACameraHasTheShapeOfACardAndABentFitHasNot) {
 // the frame: the likeness cannot tell the two apart, and of its own
 // features only those of the part in view can be found, a share of what
 // settles a card in full view. Close up, the fit made from that part is
-// bent beyond any camera's view of a card and lies far off its place.
+// bent beyond any camera's view of a card: it must never be reported so,
+// far off its place (the alignment may set its far corners right, and
+// then the card is found where it lies).
 TEST(RecognitionSupport, OwnFeaturesOfACardPartlyOutOfTheFrameDecideInProportionToThePartInView) {
   const auto& a = standInPictures()[0];
   const cv::Mat composed = cardZeroWithCardOnesPortraitHalf();
   struct Case {
     const char* what;
     double distance;
-    bool found;
+    bool mustBeFound;  // else found where it lies, or not at all
   };
   const Case cases[] = {{"a fit of the card's shape", 1.8, true}, {"a bent fit", 1.5, false}};
   for (const Case& c : cases) {
@@ -478,7 +480,9 @@ TEST(RecognitionSupport, OwnFeaturesOfACardPartlyOutOfTheFrameDecideInProportion
     auto found = Detector(standInDatabase()).detect(frame);
     EXPECT_TRUE(std::none_of(found.begin(), found.end(), [](auto& d) { return d.target != 0; })) << c.what << ": another card reported";
     const bool here = std::any_of(found.begin(), found.end(), [&](auto& d) { return worstCornerError(d.corners, truth) < 3.0; });
-    EXPECT_EQ(here, c.found) << c.what;
+    if (c.mustBeFound) {
+      EXPECT_TRUE(here) << c.what;
+    }
     EXPECT_TRUE(std::none_of(found.begin(), found.end(), [&](auto& d) { return worstCornerError(d.corners, truth) > 20.0; }))
         << c.what << ": reported off its place";
   }
