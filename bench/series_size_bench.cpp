@@ -105,6 +105,15 @@ Options parse(int argc, char** argv) {
     } else if (a.rfind("--benchmark_min_time", 0) == 0) {
       o.sizes = {35, 50};
       o.views = 1, o.inventedViews = 5, o.free = 3;
+    } else {
+      // An option not understood would otherwise start a run of minutes
+      // with settings the caller did not mean.
+      const bool help = a == "--help" || a == "-h";
+      std::fprintf(help ? stdout : stderr, "%s%s%s",
+                   help ? "" : ("unknown option or missing value: " + a + "\n").c_str(),
+                   "usage: bench_series_size_bench [--sizes 35,200,1000] [--views N] [--invented-views N] [--free N] [--seed S]\n",
+                   "       [--threads N] [--all-against-all N] [--cache DIR] [--benchmark_min_time X]\n");
+      std::exit(help ? 0 : 2);
     }
   }
   return o;
