@@ -18,6 +18,15 @@ std::array<cv::Point2f, 4> projectCorners(const cv::Matx33d& h, cv::Size canonic
   return c;
 }
 
+double inlierSpread(const std::vector<cv::Point2f>& points, const std::vector<uchar>& inliers) {
+  std::vector<cv::Point2f> kept, hull;
+  for (size_t i = 0; i < points.size() && i < inliers.size(); ++i)
+    if (inliers[i]) kept.push_back(points[i]);
+  if (kept.empty()) return 0;
+  cv::convexHull(kept, hull);
+  return cv::contourArea(hull);
+}
+
 bool plausibleQuad(const std::array<cv::Point2f, 4>& q, cv::Size frame, double minArea) {
   for (auto& p : q)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;

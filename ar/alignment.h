@@ -62,4 +62,9 @@ std::array<cv::Point2f, 4> projectCorners(const cv::Matx33d& canonicalToFrame, c
 // A quad a card can make on screen: convex, not tiny, not too skewed.
 bool plausibleQuad(const std::array<cv::Point2f, 4>& quad, cv::Size frame, double minArea = 900);
 
+// How much of the card a robust fit's agreeing features cover: the area of
+// the hull of the card points `points` whose `inliers` entry is set. A fit
+// held by one spot of the card is not a fit of the card.
+double inlierSpread(const std::vector<cv::Point2f>& points, const std::vector<uchar>& inliers);
+
 }  // namespace ar

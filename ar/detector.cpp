@@ -270,7 +270,13 @@ void Detector::lookUp() {
 }
 
 const std::vector<HammingIndex::Nearest>& Detector::designNearest() {
-  auto rows = unknownRows(descriptors_.rows, [&](int r) { return designNearest_[size_t(r)].distance >= 0; });
+  return designNearest(unknownRows(descriptors_.rows, [](int) { return false; }));
+}
+
+const std::vector<HammingIndex::Nearest>& Detector::designNearest(const std::vector<int>& wanted) {
+  std::vector<int> rows;
+  for (int r : wanted)
+    if (designNearest_[size_t(r)].distance < 0) rows.push_back(r);
   if (!rows.empty()) {
     std::vector<HammingIndex::Nearest> nearest;
     db_->designIndex().nearestNotLabelledAll(gather(descriptors_, rows), -1, nearest);
@@ -422,10 +428,9 @@ void Detector::designBeside(const cv::Mat& grey, const std::vector<cv::Mat>& pyr
   if (int(outside.size()) < params_.designBesideInliers) return;
   const TargetModel& first = db_->targets()[0];
   std::vector<cv::Point2f> src, dst;
-  std::vector<HammingIndex::Nearest> nearest;
-  db_->designIndex().nearestNotLabelledAll(gather(descriptors_, outside), -1, nearest);
+  const std::vector<HammingIndex::Nearest>& nearest = designNearest(outside);
   for (size_t i = 0; i < outside.size(); ++i) {
-    const auto& n = nearest[i];
+    const auto& n = nearest[size_t(outside[i])];
     if (n.entry < 0 || n.distance > params_.designDistance) continue;
     src.push_back(first.features.points[size_t(db_->designFeatures()[size_t(n.entry)])]);
     dst.push_back(keypoints_[size_t(outside[i])].pt);
@@ -444,12 +449,8 @@ void Detector::designBeside(const cv::Mat& grey, const std::vector<cv::Mat>& pyr
   const cv::Size canonical = first.grey.size();
   auto quad = projectCorners(h, canonical);
   if (!plausibleQuad(quad, grey.size())) return done();
-  std::vector<cv::Point2f> inSrc, hull;
-  for (size_t i = 0; i < src.size(); ++i)
-    if (inl[i]) inSrc.push_back(src[i]);
-  cv::convexHull(inSrc, hull);
   // What the cards found leave of it may be a strip of its border.
-  if (cv::contourArea(hull) < 0.02 * canonical.area()) return done();
+  if (inlierSpread(src, inl) < 0.02 * canonical.area()) return done();
   if (std::any_of(found.begin(), found.end(), [&](const Detection& d) { return samePlace(quad, d.corners); })) return done();
   // Which card: the one most of the votes cast on what the cards found
   // leave of it went to, then the one that part resembles most (which a
@@ -649,12 +650,7 @@ std::vector<Detection> Detector::detectOnce(const cv::Mat& grey, const std::vect
     auto quad = projectCorners(h, model.grey.size());
     trace_[traceIndex].reached = Stage::Spread;
     // The agreeing features must cover a fair part of the card, not one spot.
-    std::vector<cv::Point2f> inSrc;
-    for (size_t i = 0; i < src.size(); ++i)
-      if (inl[i]) inSrc.push_back(src[i]);
-    std::vector<cv::Point2f> hull;
-    cv::convexHull(inSrc, hull);
-    if (cv::contourArea(hull) < 0.008 * model.grey.size().area()) continue;
+    if (inlierSpread(src, inl) < 0.008 * model.grey.size().area()) continue;
     trace_[traceIndex].reached = Stage::Overlap;
     // A card already reported here: this candidate may still be the right
     // one (two cards can share a drawn part, and the first fit may have
@@ -984,11 +980,7 @@ Detection Detector::detectByDesign(const cv::Mat& grey, const std::vector<cv::Ma
   cv::Matx33d h(hm);
   cv::Size canonical = first.grey.size();
   if (!plausibleQuad(projectCorners(h, canonical), grey.size())) return {};
-  std::vector<cv::Point2f> inSrc, hull;
-  for (size_t i = 0; i < src.size(); ++i)
-    if (inl[i]) inSrc.push_back(src[i]);
-  cv::convexHull(inSrc, hull);
-  if (cv::contourArea(hull) < 0.05 * canonical.area()) return {};
+  if (inlierSpread(src, inl) < 0.05 * canonical.area()) return {};
   // Seen steeply, the design's few surviving matches give a rough fit that
   // neither the likeness nor the alignment can start from: the card is
   // fitted again on the frame warped onto its plane first, by the design

@@ -358,9 +358,10 @@ class Detector {
   // The identity index's nearest targets of every frame feature not
   // looked up yet (`hits_`).
   void lookUp();
-  // The design index's nearest entry of every frame feature, looked up
-  // once per extraction.
+  // The design index's nearest entry of every frame feature (or of the
+  // frame features `rows` at least), each looked up once per extraction.
   const std::vector<HammingIndex::Nearest>& designNearest();
+  const std::vector<HammingIndex::Nearest>& designNearest(const std::vector<int>& rows);
   // One look at `grey` at its own resolution (detect() adds the second).
   // `found`: cards already found in this frame (kept first in the result).
   std::vector<Detection> detectOnce(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid, const cv::Mat& mask,

@@ -145,11 +145,7 @@ RectifiedFit fitRectified(const cv::Mat& grey, const TargetModel& model, const c
   if (a.empty()) return out;
   out.inliers = cv::countNonZero(inl);
   if (out.inliers < params.minInliers) return out;
-  std::vector<cv::Point2f> inSrc, hull;
-  for (size_t i = 0; i < src.size(); ++i)
-    if (inl[i]) inSrc.push_back(src[i]);
-  cv::convexHull(inSrc, hull);
-  if (cv::contourArea(hull) < params.minSpread * canonical.area()) return out;
+  if (inlierSpread(src, inl) < params.minSpread * canonical.area()) return out;
   const cv::Matx33d fit = canonicalToFrame * cv::Matx33d(a);
   if (!plausibleQuad(projectCorners(fit, canonical), grey.size())) return out;
   out.canonicalToFrame = fit;

@@ -85,11 +85,7 @@ std::vector<SteepCandidate> steepCandidates(const SteepIndex& steep, const Targe
     const cv::Matx33d h(hm);
     if (!plausibleQuad(projectCorners(h, model.grey.size()), frame)) continue;
     if (squeezeAtCentre(h, model.grey.size()) >= params.maxSqueeze) continue;
-    std::vector<cv::Point2f> inSrc, hull;
-    for (size_t i = 0; i < src.size(); ++i)
-      if (inl[i]) inSrc.push_back(src[i]);
-    cv::convexHull(inSrc, hull);
-    if (cv::contourArea(hull) < 0.008 * model.grey.size().area()) continue;
+    if (inlierSpread(src, inl) < 0.008 * model.grey.size().area()) continue;
     out.push_back({t, votes[size_t(t)], inliers, h});
   }
   return out;
